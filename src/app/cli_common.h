@@ -2,6 +2,8 @@
 #pragma once
 
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace cli {
 
@@ -18,5 +20,18 @@ struct command {
 
 // The subcommands that exist in this build.
 std::span<const command> commands();
+
+// A path from the command line (the terminal's bytes) in the system's form.
+std::string system_path(const char* arg);
+
+// "vantrel2-cli NAME: message" on stderr; returns status.
+int fail(const char* name, int status, const std::string& message);
+// A usage error: the message and the usage line on stderr; returns 2.
+int usage_error(const char* name, const char* usage, const std::string& message);
+
+bool is_help(std::string_view arg);
+
+int run_detect(int argc, char** argv);
+int run_convert(int argc, char** argv);
 
 } // namespace cli

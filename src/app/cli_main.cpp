@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr const char* k_usage = "usage: vantrel2-cli [--version | --help] COMMAND [options] [args]\n";
+constexpr const char* k_usage =
+    "usage: vantrel2-cli [--version | --help] COMMAND [options] [args]\n";
 
 constexpr const char* k_help =
     "usage: vantrel2-cli [--version | --help] COMMAND [options] [args]\n"

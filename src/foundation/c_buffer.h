@@ -36,7 +36,8 @@ class c_buffer {
     std::int32_t capacity() const { return capacity_; }
     bool is_text() const { return text_mode_; }
     std::string_view view() const {
-        return data_ ? std::string_view(data_.get(), static_cast<std::size_t>(length_)) : std::string_view();
+        return data_ ? std::string_view(data_.get(), static_cast<std::size_t>(length_))
+                     : std::string_view();
     }
 
   protected:

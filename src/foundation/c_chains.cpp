@@ -8,7 +8,8 @@ constexpr std::int32_t k_inline_limit = 4;
 constexpr std::int32_t k_pointer_size = static_cast<std::int32_t>(sizeof(void*));
 } // namespace
 
-int c_chain::set_value(const void* source, std::int32_t size, bool pointers, object_deleter deleter) {
+int c_chain::set_value(const void* source, std::int32_t size, bool pointers,
+                       object_deleter deleter) {
     if (!source) return 1;
     if (size < 1) return -1;
     if (pointers && size % k_pointer_size != 0) return -2;
@@ -77,7 +78,8 @@ c_chain* c_chains::insert_after(c_chain* node, const void* source, std::int32_t 
     return n;
 }
 
-c_chain* c_chains::add(const void* source, std::int32_t size, bool pointers, object_deleter deleter) {
+c_chain* c_chains::add(const void* source, std::int32_t size, bool pointers,
+                       object_deleter deleter) {
     c_chain* n = insert_after(tail_, source, size, pointers, deleter);
     if (!n) return nullptr;
     if (!head_) head_ = n;
@@ -88,13 +90,15 @@ c_chain* c_chains::add(const void* source, std::int32_t size, bool pointers, obj
 c_chain* c_chains::at(std::int32_t index) const {
     if (index < 0) return nullptr;
     c_chain* n = head_;
-    for (; n && index > 0; --index) n = n->next_;
+    for (; n && index > 0; --index)
+        n = n->next_;
     return n;
 }
 
 std::int32_t c_chains::count() const {
     std::int32_t c = 0;
-    for (c_chain* n = head_; n; n = n->next_) ++c;
+    for (c_chain* n = head_; n; n = n->next_)
+        ++c;
     return c;
 }
 

@@ -9,8 +9,7 @@
 // Deletes one object a node points to.
 using object_deleter = void (*)(void*);
 
-template <class T>
-void delete_object(void* p) {
+template <class T> void delete_object(void* p) {
     delete static_cast<T*>(p);
 }
 
@@ -27,7 +26,8 @@ class c_chain {
     // larger ones in an owned block. With the pointer flag and the size of
     // one pointer, the node refers to the object at source itself; the
     // deleter (when given) deletes what the node points to.
-    int set_value(const void* source, std::int32_t size, bool pointers, object_deleter deleter = nullptr);
+    int set_value(const void* source, std::int32_t size, bool pointers,
+                  object_deleter deleter = nullptr);
     void destroy_value();
 
     // The stored bytes (the inline word or the block); for a one-object
@@ -74,10 +74,10 @@ class c_chains {
     c_chain* insert_after(c_chain* node, const void* source, std::int32_t size, bool pointers,
                           object_deleter deleter = nullptr);
     // Appends a node at the tail; null on failure.
-    c_chain* add(const void* source, std::int32_t size, bool pointers, object_deleter deleter = nullptr);
+    c_chain* add(const void* source, std::int32_t size, bool pointers,
+                 object_deleter deleter = nullptr);
     // A node that refers to (and, unless references-only, owns) one object.
-    template <class T>
-    c_chain* add_object(T* object) {
+    template <class T> c_chain* add_object(T* object) {
         return add(object, static_cast<std::int32_t>(sizeof(void*)), true, &delete_object<T>);
     }
 

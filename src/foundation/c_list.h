@@ -8,8 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
-template <class T = void>
-class c_list : public c_buffer_ex {
+template <class T = void> class c_list : public c_buffer_ex {
   public:
     c_list() { c_buffer::set_block_size(items_per_block_ * static_cast<std::int32_t>(sizeof(T*))); }
     c_list(c_list&&) noexcept = default;

@@ -14,7 +14,8 @@ int c_strings4::find(const char* bytes, std::int32_t length) const {
     std::int32_t i = 0;
     for (c_chain* n = entries_->head(); n; n = n->next(), ++i) {
         auto* s = static_cast<const c_string*>(n->value());
-        if (s && s->length() == length && std::memcmp(s->data(), bytes, static_cast<std::size_t>(length)) == 0)
+        if (s && s->length() == length &&
+            std::memcmp(s->data(), bytes, static_cast<std::size_t>(length)) == 0)
             return i;
     }
     return -3;
@@ -88,7 +89,8 @@ void c_strings4::rebuild_index() {
     const std::int32_t entries = entries_ ? entries_->count() : 0;
     const std::int32_t wanted = bounded_ ? maximum_ : entries;
     if (!index_ || index_capacity_ == 0 || index_capacity_ < wanted) {
-        index_.reset(new (std::nothrow) c_string*[static_cast<std::size_t>(wanted > 0 ? wanted : 1)]);
+        index_.reset(new (std::nothrow)
+                         c_string*[static_cast<std::size_t>(wanted > 0 ? wanted : 1)]);
         index_capacity_ = index_ ? (wanted > 0 ? wanted : 1) : 0;
     }
     item_count_ = 0;

@@ -26,7 +26,8 @@ bool single_integer_format(const char* format) {
         if (*p != '%') continue;
         ++p;
         if (*p == '%') continue;
-        while (*p && std::strchr("-+ #0", *p)) ++p;
+        while (*p && std::strchr("-+ #0", *p))
+            ++p;
         for (int digits = 0; *p >= '0' && *p <= '9'; ++p)
             if (++digits > 3) return false;
         if (*p == '.') {
@@ -87,20 +88,21 @@ std::int64_t file_size(const char* path) {
     return facts.size;
 }
 
-int file_status(const char* path, std::int64_t* size, std::time_t* last_access, std::time_t* last_write,
-                std::time_t* creation) {
+int file_status(const char* path, std::int64_t* size, std::time_t* last_access,
+                std::time_t* last_write, std::time_t* creation) {
     if (!path) return -1;
     platform::file_facts facts;
     if (platform::query_facts(path, facts) != 0) return -2;
     if (size) *size = facts.size;
-    if (last_access) *last_access = static_cast<std::time_t>(platform::to_seconds(facts.access_time));
+    if (last_access)
+        *last_access = static_cast<std::time_t>(platform::to_seconds(facts.access_time));
     if (last_write) *last_write = static_cast<std::time_t>(platform::to_seconds(facts.write_time));
     if (creation) *creation = static_cast<std::time_t>(platform::to_seconds(facts.creation_time));
     return 0;
 }
 
-int file_times(const char* path, t_filetime* creation, t_filetime* last_access, t_filetime* last_write,
-               int* err) {
+int file_times(const char* path, t_filetime* creation, t_filetime* last_access,
+               t_filetime* last_write, int* err) {
     if (!path || !creation || !last_access || !last_write) return -1;
     platform::file_facts facts;
     if (platform::query_facts(path, facts, err) != 0) return -2;
@@ -122,7 +124,8 @@ int to_local_time(const t_filetime* time, t_systemtime* out) {
     if (!time || !out) return -1;
     platform::calendar_time c;
     if (platform::local_calendar(*time, c) != 0) return -2;
-    *out = t_systemtime{c.year, c.month, c.day_of_week, c.day, c.hour, c.minute, c.second, c.milliseconds};
+    *out = t_systemtime{c.year, c.month,  c.day_of_week, c.day,
+                        c.hour, c.minute, c.second,      c.milliseconds};
     return 0;
 }
 
@@ -140,7 +143,9 @@ int copy_file(const char* from, const char* to, bool overwrite, int* err) {
     return platform::copy_regular_file(from, to, overwrite, false, err) == 0 ? 0 : -2;
 }
 
-int copy_file_plain(const char* from, const char* to, int* err) { return copy_file(from, to, true, err); }
+int copy_file_plain(const char* from, const char* to, int* err) {
+    return copy_file(from, to, true, err);
+}
 
 int delete_file(const char* path, int* err) {
     if (!path) return -1;
@@ -185,7 +190,8 @@ int save_input_stream(const char* path, char* buffer, std::int32_t size) {
 int temp_name_into(const char* folder, const char* prefix, char* buffer, std::size_t buffer_size) {
     if (!buffer || buffer_size == 0) return -1;
     std::string name;
-    if (platform::create_unique_file(folder ? folder : ".", prefix ? prefix : "tmp.", name, nullptr) != 0)
+    if (platform::create_unique_file(folder ? folder : ".", prefix ? prefix : "tmp.", name,
+                                     nullptr) != 0)
         return -2;
     if (name.size() + 1 > buffer_size) {
         platform::remove_file(name.c_str(), nullptr);
@@ -198,13 +204,16 @@ int temp_name_into(const char* folder, const char* prefix, char* buffer, std::si
 int temp_name(const char* folder, const char* prefix, std::string* out) {
     if (!out) return -1;
     std::string name;
-    if (platform::create_unique_file(folder ? folder : ".", prefix ? prefix : "tmp_", name, nullptr) != 0)
+    if (platform::create_unique_file(folder ? folder : ".", prefix ? prefix : "tmp_", name,
+                                     nullptr) != 0)
         return -2;
     *out = std::move(name);
     return 0;
 }
 
-int usable_folder(const char* path) { return platform::check_folder_usable(path); }
+int usable_folder(const char* path) {
+    return platform::check_folder_usable(path);
+}
 
 int temp_folder(std::string& folder) {
     if (!folder.empty() && usable_folder(folder.c_str()) == 0) return 0;
@@ -272,4 +281,6 @@ int alloc_global_block(std::size_t size, void** handle, void** pointer) {
     return 0;
 }
 
-void free_global_block(void* handle) { std::free(handle); }
+void free_global_block(void* handle) {
+    std::free(handle);
+}

@@ -35,14 +35,30 @@ inline constexpr std::uint32_t k_fa_normal = 0x80;
 inline constexpr std::uint32_t k_fa_temporary = 0x100;
 inline constexpr std::uint32_t k_fa_link = 0x400;
 inline constexpr std::uint32_t k_fa_offline = 0x1000;
-inline bool is_readonly(std::uint32_t a) { return (a & k_fa_readonly) != 0; }
-inline bool is_hidden(std::uint32_t a) { return (a & k_fa_hidden) != 0; }
-inline bool is_system(std::uint32_t a) { return (a & k_fa_system) != 0; }
-inline bool is_directory(std::uint32_t a) { return (a & k_fa_directory) != 0; }
-inline bool is_archive(std::uint32_t a) { return (a & k_fa_archive) != 0; }
-inline bool is_normal(std::uint32_t a) { return (a & k_fa_normal) != 0; }
-inline bool is_temporary(std::uint32_t a) { return (a & k_fa_temporary) != 0; }
-inline bool is_offline(std::uint32_t a) { return (a & k_fa_offline) != 0; }
+inline bool is_readonly(std::uint32_t a) {
+    return (a & k_fa_readonly) != 0;
+}
+inline bool is_hidden(std::uint32_t a) {
+    return (a & k_fa_hidden) != 0;
+}
+inline bool is_system(std::uint32_t a) {
+    return (a & k_fa_system) != 0;
+}
+inline bool is_directory(std::uint32_t a) {
+    return (a & k_fa_directory) != 0;
+}
+inline bool is_archive(std::uint32_t a) {
+    return (a & k_fa_archive) != 0;
+}
+inline bool is_normal(std::uint32_t a) {
+    return (a & k_fa_normal) != 0;
+}
+inline bool is_temporary(std::uint32_t a) {
+    return (a & k_fa_temporary) != 0;
+}
+inline bool is_offline(std::uint32_t a) {
+    return (a & k_fa_offline) != 0;
+}
 
 // Largest file load_file takes: sizes travel as signed 32-bit values.
 inline constexpr std::int64_t k_load_limit = 0x7FFFFFFF - 8;
@@ -61,8 +77,8 @@ std::int64_t file_size(const char* path);
 int file_status(const char* path, std::int64_t* size = nullptr, std::time_t* last_access = nullptr,
                 std::time_t* last_write = nullptr, std::time_t* creation = nullptr);
 // 0; -1 a null argument; -2 the file could not be queried.
-int file_times(const char* path, t_filetime* creation, t_filetime* last_access, t_filetime* last_write,
-               int* err = nullptr);
+int file_times(const char* path, t_filetime* creation, t_filetime* last_access,
+               t_filetime* last_write, int* err = nullptr);
 // 0; -1 a null argument; -2 the query failed.
 int file_attributes(const char* path, std::uint32_t* attributes, int* err = nullptr);
 // 0; -1 a null argument; -2 conversion failed.
@@ -70,7 +86,8 @@ int to_local_time(const t_filetime* time, t_systemtime* out);
 
 // 0; -1 a null name; -2 failure. Moving across file systems copies, then
 // deletes the source.
-int move_file(const char* from, const char* to, bool replace, bool write_through, int* err = nullptr);
+int move_file(const char* from, const char* to, bool replace, bool write_through,
+              int* err = nullptr);
 int move_file_plain(const char* from, const char* to, int* err = nullptr);
 // 0; -1 a null name; -2 failure (also an existing target without overwrite).
 int copy_file(const char* from, const char* to, bool overwrite, int* err = nullptr);

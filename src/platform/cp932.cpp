@@ -14,8 +14,10 @@ struct cp932_tables {
     std::array<std::uint16_t, 0x10000> from_unicode{};
 
     cp932_tables() {
-        for (unsigned b = 0; b < 0x80; ++b) to_unicode[b] = static_cast<char16_t>(b);
-        for (unsigned b = 0xA1; b <= 0xDF; ++b) to_unicode[b] = static_cast<char16_t>(0xFF61 + (b - 0xA1));
+        for (unsigned b = 0; b < 0x80; ++b)
+            to_unicode[b] = static_cast<char16_t>(b);
+        for (unsigned b = 0xA1; b <= 0xDF; ++b)
+            to_unicode[b] = static_cast<char16_t>(0xFF61 + (b - 0xA1));
 
         iconv_t dec = iconv_open("UTF-16LE", "CP932");
         if (dec != reinterpret_cast<iconv_t>(-1)) {
@@ -37,8 +39,10 @@ struct cp932_tables {
             }
             iconv_close(dec);
         }
-        for (unsigned b = 0; b < 0x80; ++b) from_unicode[b] = static_cast<std::uint16_t>(b);
-        for (unsigned b = 0xA1; b <= 0xDF; ++b) from_unicode[0xFF61 + (b - 0xA1)] = static_cast<std::uint16_t>(b);
+        for (unsigned b = 0; b < 0x80; ++b)
+            from_unicode[b] = static_cast<std::uint16_t>(b);
+        for (unsigned b = 0xA1; b <= 0xDF; ++b)
+            from_unicode[0xFF61 + (b - 0xA1)] = static_cast<std::uint16_t>(b);
 
         // Several codes decode to one character (NEC and IBM extensions);
         // ask the converter which one it writes, so that the encoder agrees
@@ -55,7 +59,8 @@ struct cp932_tables {
                 char* op = reinterpret_cast<char*>(out);
                 size_t il = 2, ol = sizeof out;
                 iconv(enc, nullptr, nullptr, nullptr, nullptr);
-                if (iconv(enc, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && sizeof out - ol == 2) {
+                if (iconv(enc, &ip, &il, &op, &ol) != static_cast<size_t>(-1) &&
+                    sizeof out - ol == 2) {
                     std::uint16_t c = static_cast<std::uint16_t>(out[0] << 8 | out[1]);
                     if (to_unicode[c] == u) chosen = c;
                 }

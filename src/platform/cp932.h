@@ -13,8 +13,12 @@ namespace platform {
 inline constexpr unsigned char k_escape_lead_high = 0x85; // raw byte 0x80..0xFC as trail
 inline constexpr unsigned char k_escape_lead_top = 0x86;  // raw byte 0xFD..0xFF as 0x40..0x42
 
-inline bool is_sjis_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-inline bool is_sjis_trail(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+inline bool is_sjis_lead(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+inline bool is_sjis_trail(unsigned char b) {
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
 
 // One CP932 code (one byte below 0x100, else lead << 8 | trail) to its Unicode
 // code point; 0 when the code holds no character.

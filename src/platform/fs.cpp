@@ -41,9 +41,12 @@ void fill_facts(const struct statx& st, std::string_view name, bool is_link, fil
 
     std::uint32_t a = 0;
     mode_t m = st.stx_mode;
-    if (S_ISDIR(m)) a |= k_attr_directory;
-    else if (S_ISREG(m)) a |= k_attr_archive;
-    else if (!S_ISLNK(m)) a |= k_attr_system;
+    if (S_ISDIR(m))
+        a |= k_attr_directory;
+    else if (S_ISREG(m))
+        a |= k_attr_archive;
+    else if (!S_ISLNK(m))
+        a |= k_attr_system;
     if (!(m & S_IWUSR)) a |= k_attr_readonly;
     if (!name.empty() && name[0] == '.' && name != "." && name != "..") a |= k_attr_hidden;
     if (is_link) a |= k_attr_link;
@@ -53,7 +56,8 @@ void fill_facts(const struct statx& st, std::string_view name, bool is_link, fil
 
 constexpr unsigned k_statx_mask = STATX_BASIC_STATS | STATX_BTIME;
 
-int facts_at(int dirfd, const std::string& native, std::string_view name, file_facts& out, int* err) {
+int facts_at(int dirfd, const std::string& native, std::string_view name, file_facts& out,
+             int* err) {
     struct statx st {};
     if (statx(dirfd, native.c_str(), AT_SYMLINK_NOFOLLOW, k_statx_mask, &st) != 0) return fail(err);
     if (S_ISLNK(st.stx_mode)) {
@@ -83,9 +87,11 @@ int sync_parent(const std::string& native) {
 std::string random_suffix(std::size_t n) {
     static thread_local std::mt19937_64 gen{std::random_device{}() ^
                                             (static_cast<std::uint64_t>(::getpid()) << 32)};
-    static constexpr char k_chars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static constexpr char k_chars[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::string s(n, 'x');
-    for (auto& c : s) c = k_chars[gen() % (sizeof k_chars - 1)];
+    for (auto& c : s)
+        c = k_chars[gen() % (sizeof k_chars - 1)];
     return s;
 }
 
@@ -195,7 +201,9 @@ struct dir_reader::impl {
 };
 
 dir_reader::dir_reader() : m_(std::make_unique<impl>()) {}
-dir_reader::~dir_reader() { close(); }
+dir_reader::~dir_reader() {
+    close();
+}
 
 int dir_reader::open(const char* folder, int* err) {
     close();
@@ -246,6 +254,15 @@ int check_folder_usable(const char* path) {
     return 0;
 }
 
+bool same_file(const char* a, const char* b) {
+    if (!a || !b) return false;
+    struct stat sa {
+    }, sb{};
+    if (::stat(to_native(a).c_str(), &sa) != 0 || ::stat(to_native(b).c_str(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 std::FILE* open_stream(const char* path, const char* mode) {
     if (!path || !mode) return nullptr;
     return std::fopen(to_native(path).c_str(), mode);
@@ -280,7 +297,8 @@ int move_path(const char* from, const char* to, bool replace, bool write_through
     return 0;
 }
 
-int copy_regular_file(const char* from, const char* to, bool overwrite, bool write_through, int* err) {
+int copy_regular_file(const char* from, const char* to, bool overwrite, bool write_through,
+                      int* err) {
     if (!from || !to) return fail(err, EINVAL);
     return copy_native(to_native(from), to_native(to), overwrite, write_through, err);
 }

@@ -11,14 +11,14 @@
 namespace platform {
 
 // Attribute bits, with their Linux meaning.
-inline constexpr std::uint32_t k_attr_readonly = 0x01;  // owner-write bit clear
-inline constexpr std::uint32_t k_attr_hidden = 0x02;    // name starts with "."
-inline constexpr std::uint32_t k_attr_system = 0x04;    // device, socket or fifo
+inline constexpr std::uint32_t k_attr_readonly = 0x01; // owner-write bit clear
+inline constexpr std::uint32_t k_attr_hidden = 0x02;   // name starts with "."
+inline constexpr std::uint32_t k_attr_system = 0x04;   // device, socket or fifo
 inline constexpr std::uint32_t k_attr_directory = 0x10;
-inline constexpr std::uint32_t k_attr_archive = 0x20;   // regular file
-inline constexpr std::uint32_t k_attr_normal = 0x80;    // only when no other bit is set
+inline constexpr std::uint32_t k_attr_archive = 0x20; // regular file
+inline constexpr std::uint32_t k_attr_normal = 0x80;  // only when no other bit is set
 inline constexpr std::uint32_t k_attr_temporary = 0x100;
-inline constexpr std::uint32_t k_attr_link = 0x400;     // symbolic link (never descended into)
+inline constexpr std::uint32_t k_attr_link = 0x400; // symbolic link (never descended into)
 inline constexpr std::uint32_t k_attr_offline = 0x1000;
 
 // File times are nanoseconds since 1970-01-01 UTC.
@@ -64,6 +64,9 @@ bool path_exists(const char* path);
 // 0; -1 missing; -2 not a folder; -3 not writable.
 int check_folder_usable(const char* path);
 
+// true when both paths name one existing file (same device and inode).
+bool same_file(const char* a, const char* b);
+
 // fopen on a Shift-JIS path.
 std::FILE* open_stream(const char* path, const char* mode);
 
@@ -73,7 +76,8 @@ int move_path(const char* from, const char* to, bool replace, bool write_through
 // Copies a regular file with its permission bits and times. The copy is
 // written beside the target and renamed into place, so a failure never
 // leaves a half-written target. 0, or -1 with errno in *err.
-int copy_regular_file(const char* from, const char* to, bool overwrite, bool write_through, int* err);
+int copy_regular_file(const char* from, const char* to, bool overwrite, bool write_through,
+                      int* err);
 // Deletes a file (not a folder). 0, or -1 with errno.
 int remove_file(const char* path, int* err);
 // Creates one folder. 0, or -1 with errno (EEXIST when it exists).

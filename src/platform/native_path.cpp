@@ -75,7 +75,8 @@ std::string from_native(std::string_view native) {
         }
         std::uint16_t code = u < 0x80 ? static_cast<std::uint16_t>(u) : unicode_to_cp932(u);
         if (u >= 0x80 && code == 0) {
-            for (std::size_t k = 0; k < len; ++k) append_escaped(out, s[i + k]);
+            for (std::size_t k = 0; k < len; ++k)
+                append_escaped(out, s[i + k]);
         } else if (code > 0xFF) {
             out += static_cast<char>(code >> 8);
             out += static_cast<char>(code & 0xFF);

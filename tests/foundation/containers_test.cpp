@@ -98,7 +98,8 @@ TEST(c_list, owns_and_deletes_items_unless_told_not_to) {
         c_list<counted> l;
         EXPECT_EQ(l.block_size(), 256 * static_cast<std::int32_t>(sizeof(void*)));
         EXPECT_EQ(l.set_items_per_block(0), -1);
-        for (int i = 0; i < 300; ++i) ASSERT_EQ(l.add(new counted), 0);
+        for (int i = 0; i < 300; ++i)
+            ASSERT_EQ(l.add(new counted), 0);
         ASSERT_EQ(l.add(nullptr), 0);
         EXPECT_EQ(l.count(), 301);
         EXPECT_EQ(counted::alive, 300);
@@ -132,12 +133,15 @@ TEST(c_chain, set_value_results_and_storage) {
 
 TEST(c_chains, add_move_remove_keep_head_and_tail) {
     c_chains c;
-    for (char ch : std::string("abcde")) ASSERT_NE(c.add(&ch, 1, false), nullptr);
+    for (char ch : std::string("abcde"))
+        ASSERT_NE(c.add(&ch, 1, false), nullptr);
     auto order = [&] {
         std::string s;
-        for (c_chain* n = c.head(); n; n = n->next()) s += *static_cast<char*>(n->value());
+        for (c_chain* n = c.head(); n; n = n->next())
+            s += *static_cast<char*>(n->value());
         std::string back;
-        for (c_chain* n = c.tail(); n; n = n->prev()) back.insert(back.begin(), *static_cast<char*>(n->value()));
+        for (c_chain* n = c.tail(); n; n = n->prev())
+            back.insert(back.begin(), *static_cast<char*>(n->value()));
         EXPECT_EQ(s, back) << "links agree both ways";
         return s;
     };

@@ -40,7 +40,8 @@ TEST_P(load, region_is_rounded_and_zero_tailed) {
     EXPECT_EQ(static_cast<std::size_t>(size), GetParam().content.size());
     EXPECT_EQ(r.length, GetParam().region);
     EXPECT_EQ(std::string(data, size), GetParam().content);
-    for (std::size_t i = static_cast<std::size_t>(size); i < r.length; ++i) EXPECT_EQ(data[i], 0) << i;
+    for (std::size_t i = static_cast<std::size_t>(size); i < r.length; ++i)
+        EXPECT_EQ(data[i], 0) << i;
     unload_file(&r, data);
     EXPECT_EQ(r.base, nullptr);
 }
@@ -112,12 +113,15 @@ TEST(to_local_time, uses_the_system_time_zone) {
     EXPECT_EQ(st.day, 1);
     EXPECT_EQ(st.hour, 9);
     EXPECT_EQ(st.day_of_week, 4); // Thursday
-    t = 1500LL * 1000000; // 1.5 s
+    t = 1500LL * 1000000;         // 1.5 s
     ASSERT_EQ(to_local_time(&t, &st), 0);
     EXPECT_EQ(st.second, 1);
     EXPECT_EQ(st.milliseconds, 500);
     EXPECT_EQ(to_local_time(nullptr, &st), -1);
-    if (old) ::setenv("TZ", saved.c_str(), 1); else ::unsetenv("TZ");
+    if (old)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
     ::tzset();
 }
 
@@ -227,7 +231,8 @@ TEST(temp_names, two_processes_at_once_never_share_a_name) {
     std::set<std::string> names;
     for (const auto& l : {list_a, list_b}) {
         std::ifstream in(l);
-        for (std::string line; std::getline(in, line);) EXPECT_TRUE(names.insert(line).second) << line;
+        for (std::string line; std::getline(in, line);)
+            EXPECT_TRUE(names.insert(line).second) << line;
     }
     EXPECT_EQ(names.size(), 600u);
 }
@@ -263,9 +268,17 @@ TEST(folders, temp_folder_falls_through_in_order) {
             const char* o = std::getenv(n);
             had = o != nullptr;
             old = o ? o : "";
-            if (v.empty()) ::unsetenv(n); else ::setenv(n, v.c_str(), 1);
+            if (v.empty())
+                ::unsetenv(n);
+            else
+                ::setenv(n, v.c_str(), 1);
         }
-        ~env_guard() { if (had) ::setenv(name.c_str(), old.c_str(), 1); else ::unsetenv(name.c_str()); }
+        ~env_guard() {
+            if (had)
+                ::setenv(name.c_str(), old.c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
     };
     env_guard g1("TEMP", tmp), g2("TMP", tmp2), g3("TMPDIR", "");
 

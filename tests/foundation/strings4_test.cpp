@@ -9,12 +9,14 @@ namespace {
 
 std::vector<std::string> entries(const c_strings4& h) {
     std::vector<std::string> v;
-    for (int i = 0; i < h.count(); ++i) v.emplace_back(h.entry(i));
+    for (int i = 0; i < h.count(); ++i)
+        v.emplace_back(h.entry(i));
     return v;
 }
 
 void feed(c_strings4x& h, std::initializer_list<const char*> texts) {
-    for (const char* t : texts) ASSERT_EQ(h.add_text(t), 0);
+    for (const char* t : texts)
+        ASSERT_EQ(h.add_text(t), 0);
 }
 
 TEST(c_strings4, bounded_newest_first_reuses_and_drops_oldest) {
@@ -22,7 +24,8 @@ TEST(c_strings4, bounded_newest_first_reuses_and_drops_oldest) {
     feed(h, {"A", "B", "A"});
     EXPECT_EQ(entries(h), (std::vector<std::string>{"A", "B"}));
     c_strings4x h2(true, 10, true);
-    for (int i = 0; i < 11; ++i) ASSERT_EQ(h2.add_text("t" + std::to_string(i)), 0);
+    for (int i = 0; i < 11; ++i)
+        ASSERT_EQ(h2.add_text("t" + std::to_string(i)), 0);
     ASSERT_EQ(h2.count(), 10);
     EXPECT_STREQ(h2.entry(0), "t10");
     EXPECT_STREQ(h2.entry(9), "t1");

@@ -22,7 +22,8 @@ std::string sjis_path(const temp_dir& d, const std::string& sjis_name) {
 
 std::set<std::string> native_names(const std::string& folder) {
     std::set<std::string> names;
-    for (auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    for (auto& e : fs::directory_iterator(folder))
+        names.insert(e.path().filename().string());
     return names;
 }
 
@@ -33,8 +34,8 @@ const std::pair<const char*, const char*> k_tricky[] = {
     {"quote\"and'.txt", "quote\"and'.txt"},
     {"new\nline", "new\nline"},
     {"-leading-dash", "-leading-dash"},
-    {"\x83\x5C\x95\x5C.txt", "\xE3\x82\xBD\xE8\xA1\xA8.txt"},     // ソ表.txt
-    {"caf\x85\xC3\x85\xA9", "caf\xC3\xA9"},                        // café
+    {"\x83\x5C\x95\x5C.txt", "\xE3\x82\xBD\xE8\xA1\xA8.txt"},       // ソ表.txt
+    {"caf\x85\xC3\x85\xA9", "caf\xC3\xA9"},                         // café
     {"\x85\xF0\x85\x9F\x85\x98\x85\x80.md", "\xF0\x9F\x98\x80.md"}, // 😀.md
 };
 
@@ -53,11 +54,13 @@ TEST(platform_fs, tricky_names_list_copy_move_and_delete_with_exact_bytes) {
         ASSERT_EQ(r.open(platform::from_native(d.path()).c_str()), 0);
         platform::dir_entry e;
         bool listed = false;
-        while (r.next(e)) listed |= e.name == sjis && e.facts_ok;
+        while (r.next(e))
+            listed |= e.name == sjis && e.facts_ok;
         EXPECT_TRUE(listed);
 
         std::string copy = path + ".copy", moved = path + ".moved";
-        ASSERT_EQ(platform::copy_regular_file(path.c_str(), copy.c_str(), false, false, nullptr), 0);
+        ASSERT_EQ(platform::copy_regular_file(path.c_str(), copy.c_str(), false, false, nullptr),
+                  0);
         ASSERT_EQ(platform::move_path(copy.c_str(), moved.c_str(), false, false, nullptr), 0);
         EXPECT_TRUE(native_names(d.path()).count(std::string(native) + ".moved"));
         EXPECT_EQ(temp_dir::read(d.file(std::string(native) + ".moved")), "x");
@@ -75,12 +78,18 @@ struct attr_case {
 
 const attr_case k_attr_cases[] = {
     {"regular", [](const std::string& p) { std::ofstream(p) << "a"; }, platform::k_attr_archive},
-    {"readonly", [](const std::string& p) { std::ofstream(p) << "a"; ::chmod(p.c_str(), 0444); },
+    {"readonly",
+     [](const std::string& p) {
+         std::ofstream(p) << "a";
+         ::chmod(p.c_str(), 0444);
+     },
      platform::k_attr_archive | platform::k_attr_readonly},
     {"folder", [](const std::string& p) { fs::create_directory(p); }, platform::k_attr_directory},
     {"fifo", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }, platform::k_attr_system},
     {"link_to_folder",
-     [](const std::string& p) { fs::create_directory(p + ".target"), fs::create_directory_symlink(p + ".target", p); },
+     [](const std::string& p) {
+         fs::create_directory(p + ".target"), fs::create_directory_symlink(p + ".target", p);
+     },
      platform::k_attr_directory | platform::k_attr_link},
 };
 
@@ -116,7 +125,8 @@ TEST(platform_fs, move_never_replaces_unless_asked) {
     d.write("a", "A");
     d.write("b", "B");
     int err = 0;
-    EXPECT_EQ(platform::move_path(d.file("a").c_str(), d.file("b").c_str(), false, false, &err), -1);
+    EXPECT_EQ(platform::move_path(d.file("a").c_str(), d.file("b").c_str(), false, false, &err),
+              -1);
     EXPECT_EQ(err, EEXIST);
     EXPECT_EQ(temp_dir::read(d.file("b")), "B");
     EXPECT_EQ(platform::move_path(d.file("a").c_str(), d.file("b").c_str(), true, true, &err), 0);
@@ -125,8 +135,10 @@ TEST(platform_fs, move_never_replaces_unless_asked) {
 }
 
 TEST(platform_fs, move_across_file_systems_copies_then_deletes) {
-    struct stat a {}, b {};
-    if (::stat("/dev/shm", &b) != 0 || ::access("/dev/shm", W_OK) != 0) GTEST_SKIP() << "no /dev/shm";
+    struct stat a {
+    }, b{};
+    if (::stat("/dev/shm", &b) != 0 || ::access("/dev/shm", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/shm";
     temp_dir d;
     ::stat(d.path().c_str(), &a);
     if (a.st_dev == b.st_dev) GTEST_SKIP() << "/dev/shm is on the same file system";
@@ -144,15 +156,20 @@ TEST(platform_fs, copy_keeps_target_unless_overwrite_and_carries_mode) {
     d.write("dst", "old");
     ::chmod(d.file("src").c_str(), 0640);
     int err = 0;
-    EXPECT_EQ(platform::copy_regular_file(d.file("src").c_str(), d.file("dst").c_str(), false, false, &err), -1);
+    EXPECT_EQ(platform::copy_regular_file(d.file("src").c_str(), d.file("dst").c_str(), false,
+                                          false, &err),
+              -1);
     EXPECT_EQ(err, EEXIST);
     EXPECT_EQ(temp_dir::read(d.file("dst")), "old");
-    ASSERT_EQ(platform::copy_regular_file(d.file("src").c_str(), d.file("dst").c_str(), true, false, &err), 0);
+    ASSERT_EQ(platform::copy_regular_file(d.file("src").c_str(), d.file("dst").c_str(), true, false,
+                                          &err),
+              0);
     EXPECT_EQ(temp_dir::read(d.file("dst")), "new");
     EXPECT_EQ(fs::status(d.file("dst")).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(native_names(d.path()).size(), 2u) << "no temporary copy left";
-    EXPECT_EQ(platform::copy_regular_file(d.path().c_str(), d.file("x").c_str(), false, false, &err), -1);
+    EXPECT_EQ(
+        platform::copy_regular_file(d.path().c_str(), d.file("x").c_str(), false, false, &err), -1);
 }
 
 TEST(platform_fs, unique_files_never_collide) {

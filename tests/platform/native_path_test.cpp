@@ -17,15 +17,15 @@ struct name_case {
 // Expected Shift-JIS bytes are written out by hand, not computed.
 const name_case k_cases[] = {
     {"ascii", "plain name.txt", "plain name.txt"},
-    {"kanji", "\xE6\xBC\xA2\xE5\xAD\x97", "\x8A\xBF\x8E\x9A"},                       // 漢字
-    {"so with 5C trail", "\xE3\x82\xBD", "\x83\x5C"},                                 // ソ
-    {"hyou with 5C trail", "\xE8\xA1\xA8.txt", "\x95\x5C.txt"},                       // 表
-    {"half-width kana", "\xEF\xBD\xB1\xEF\xBE\x9E", "\xB1\xDE"},                      // ｱﾞ
-    {"NEC circled one", "\xE2\x91\xA0", "\x87\x40"},                                  // ①
-    {"IBM extension canonical", "\xE7\xBA\x8A", "\xFA\x5C"},                          // 纊
-    {"accented latin escaped", "caf\xC3\xA9", "caf\x85\xC3\x85\xA9"},                 // é
-    {"yen sign escaped", "\xC2\xA5", "\x85\xC2\x85\xA5"},                             // ¥ has no exact CP932 code
-    {"emoji escaped", "\xF0\x9F\x98\x80", "\x85\xF0\x85\x9F\x85\x98\x85\x80"},        // 😀
+    {"kanji", "\xE6\xBC\xA2\xE5\xAD\x97", "\x8A\xBF\x8E\x9A"},        // 漢字
+    {"so with 5C trail", "\xE3\x82\xBD", "\x83\x5C"},                 // ソ
+    {"hyou with 5C trail", "\xE8\xA1\xA8.txt", "\x95\x5C.txt"},       // 表
+    {"half-width kana", "\xEF\xBD\xB1\xEF\xBE\x9E", "\xB1\xDE"},      // ｱﾞ
+    {"NEC circled one", "\xE2\x91\xA0", "\x87\x40"},                  // ①
+    {"IBM extension canonical", "\xE7\xBA\x8A", "\xFA\x5C"},          // 纊
+    {"accented latin escaped", "caf\xC3\xA9", "caf\x85\xC3\x85\xA9"}, // é
+    {"yen sign escaped", "\xC2\xA5", "\x85\xC2\x85\xA5"},             // ¥ has no exact CP932 code
+    {"emoji escaped", "\xF0\x9F\x98\x80", "\x85\xF0\x85\x9F\x85\x98\x85\x80"}, // 😀
     {"invalid utf-8 bytes", "a\xFF\xFE\x80z", "a\x86\x42\x86\x41\x85\x80z"},
 };
 

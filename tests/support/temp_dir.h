@@ -33,7 +33,8 @@ class temp_dir {
     std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
     std::string write(std::string_view name, std::string_view bytes) const {
         std::string p = file(name);
-        std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return p;
     }
     static std::string read(const std::string& p) {

@@ -1,0 +1,38 @@
+// The line walker: cuts a text into lines and hands each to line().
+#pragma once
+
+#include "explorer/c_path.h"
+
+#include <cstdint>
+
+class c_textwalk : public c_path2 {
+  public:
+    c_textwalk() = default;
+    ~c_textwalk() override = default;
+
+    // Called once before the first line; a negative result ends the walk
+    // with that result.
+    virtual int begin() { return 0; }
+    // Called once after the walk: failed with the error code and the line
+    // number reached.
+    virtual void end(int failed, int error, std::int32_t line_number) {
+        (void)failed, (void)error, (void)line_number;
+    }
+    // Called for every line (without its line end). A negative result ends
+    // the walk with that result; setting stop ends it normally.
+    virtual int line(std::int32_t line_number, const char* bytes, std::int32_t length, bool& stop) {
+        (void)line_number, (void)bytes, (void)length, (void)stop;
+        return 0;
+    }
+
+    // Walks bytes[0..length), which a zero byte must follow. The walk also
+    // ends at a zero byte inside the text. 0; -901 no text; -908 splitting
+    // failed; or the negative result of begin() or line().
+    int walk(const char* bytes, std::int32_t length);
+
+    bool sjis_aware() const { return sjis_aware_; }
+    void set_sjis_aware(bool on) { sjis_aware_ = on; }
+
+  private:
+    bool sjis_aware_ = true;
+};

@@ -1,0 +1,396 @@
+#include "textcode/convert.h"
+
+#include "foundation/file_utils.h"
+#include "platform/fs.h"
+#include "textcode/code_kinds.h"
+#include "textcode/detect.h"
+#include "textcode/jis_arith.h"
+#include "textcode/sjis_bytes.h"
+#include "textcode/split_line.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+constexpr std::int32_t k_stage = 1 << 18;
+constexpr std::int32_t k_margin = 16; // most bytes one character can produce
+} // namespace
+
+t_text_sink::t_text_sink(std::FILE* stream)
+    : stream_(stream), buffer_(std::make_unique<char[]>(k_stage)) {}
+
+t_text_sink::t_text_sink(char* block, std::int32_t block_size)
+    : block_(block), block_size_(block_size), buffer_(std::make_unique<char[]>(k_stage)) {}
+
+t_text_sink::~t_text_sink() = default;
+
+int t_text_sink::flush() {
+    if (error_) return error_;
+    if (used_ == 0) return 0;
+    if (stream_) {
+        // Flushed at once, so that a full disk shows here and not only when
+        // the caller closes the stream.
+        if (std::fwrite(buffer_.get(), 1, static_cast<std::size_t>(used_), stream_) !=
+                static_cast<std::size_t>(used_) ||
+            std::fflush(stream_) != 0)
+            error_ = -3;
+    } else if (block_) {
+        if (written_ + used_ >= block_size_) {
+            error_ = -4;
+        } else {
+            std::memcpy(block_ + written_, buffer_.get(), static_cast<std::size_t>(used_));
+        }
+    } else {
+        error_ = -4;
+    }
+    if (!error_) written_ += used_;
+    used_ = 0;
+    return error_;
+}
+
+char* t_text_sink::room(std::int32_t n) {
+    if (used_ + n > k_stage) flush();
+    return buffer_.get() + used_;
+}
+
+void t_text_sink::commit(char* end) {
+    used_ = static_cast<std::int32_t>(end - buffer_.get());
+}
+
+int t_text_sink::write(const char* bytes, std::int32_t n) {
+    while (n > 0) {
+        std::int32_t chunk = n < k_stage ? n : k_stage;
+        char* p = room(chunk);
+        if (error_) return error_;
+        std::memcpy(p, bytes, static_cast<std::size_t>(chunk));
+        used_ += chunk;
+        bytes += chunk;
+        n -= chunk;
+    }
+    return error_;
+}
+
+namespace {
+
+using u8 = unsigned char;
+
+inline char* put_eol(char* o, int line_end) {
+    if (line_end == k_eol_cr) {
+        *o++ = '\r';
+    } else if (line_end == k_eol_lf) {
+        *o++ = '\n';
+    } else {
+        *o++ = '\r';
+        *o++ = '\n';
+    }
+    return o;
+}
+
+bool valid_line_end(int e) {
+    return e == k_eol_cr || e == k_eol_lf || e == k_eol_crlf;
+}
+bool valid_code(int c) {
+    return c == k_code_euc || c == k_code_sjis || c == k_code_jis;
+}
+
+// One decoded character.
+enum class unit_kind { byte, line_end, kanji, kana };
+struct unit {
+    unit_kind kind;
+    std::int32_t length; // source bytes
+    u8 a, b;             // byte; or JIS row/cell; or kana byte 0xA0..0xDF
+};
+
+// Line ends in the source: a CR LF, a CR run ending in LF, a lone CR or LF.
+inline std::int32_t line_end_length(const u8* s, std::int32_t i, std::int32_t n) {
+    if (s[i] == '\n') return 1;
+    std::int32_t j = i + 1;
+    while (j < n && s[j] == '\r')
+        ++j;
+    return (j < n && s[j] == '\n') ? j + 1 - i : 1;
+}
+
+struct sjis_source {
+    unit next(const u8* s, std::int32_t i, std::int32_t n) {
+        u8 c = s[i];
+        if (is_lead_byte(c) && i + 1 < n && is_trail_byte(s[i + 1])) {
+            u8 j1, j2;
+            if (!sjis_to_jis(c, s[i + 1], j1, j2))
+                return {unit_kind::kanji, 2, k_geta_row, k_geta_cell};
+            return {unit_kind::kanji, 2, j1, j2};
+        }
+        if (is_hankaku_kana(c)) return {unit_kind::kana, 1, c, 0};
+        return {unit_kind::byte, 1, c, 0};
+    }
+};
+
+struct euc_source {
+    unit next(const u8* s, std::int32_t i, std::int32_t n) {
+        u8 c = s[i];
+        if (c > 0xA0 && c != 0xFF && i + 1 < n && s[i + 1] > 0xA0 && s[i + 1] != 0xFF)
+            return {unit_kind::kanji, 2, static_cast<u8>(c & 0x7F),
+                    static_cast<u8>(s[i + 1] & 0x7F)};
+        if (c == 0x8E && i + 1 < n && s[i + 1] >= 0xA0 && s[i + 1] <= 0xDF)
+            return {unit_kind::kana, 2, s[i + 1], 0};
+        if (c == 0x8F) {
+            // A JIS X 0212 character has no Shift-JIS or JIS X 0208 form:
+            // write the replacement mark rather than a wrong kanji.
+            if (i + 2 < n && s[i + 1] > 0xA0 && s[i + 1] != 0xFF && s[i + 2] > 0xA0 &&
+                s[i + 2] != 0xFF)
+                return {unit_kind::kanji, 3, k_geta_row, k_geta_cell};
+            return {unit_kind::byte, 1, 0, 1}; // a lone shift byte is dropped
+        }
+        return {unit_kind::byte, 1, c, 0};
+    }
+};
+
+struct jis_source {
+    int mode = k_jis_roman;
+    unit next(const u8* s, std::int32_t i, std::int32_t n) {
+        u8 c = s[i];
+        if (c == 0x1B) {
+            static const struct {
+                const char* seq;
+                std::int32_t len;
+                int mode;
+            } k_seq[] = {{"\x1B$@", 3, k_jis_kanji},  {"\x1B$B", 3, k_jis_kanji},
+                         {"\x1B(J", 3, k_jis_roman},  {"\x1B(H", 3, k_jis_roman},
+                         {"\x1B(B", 3, k_jis_roman},  {"\x1B(I", 3, k_jis_kana},
+                         {"\x1B$(D", 4, k_jis_kanji}, {"\x1B&@\x1B$B", 6, k_jis_kanji}};
+            for (const auto& e : k_seq) {
+                if (n - i >= e.len &&
+                    std::memcmp(s + i, e.seq, static_cast<std::size_t>(e.len)) == 0) {
+                    mode = e.mode;
+                    return {unit_kind::byte, e.len, 0, 1}; // b = 1: nothing written
+                }
+            }
+            return {unit_kind::byte, 1, c, 0}; // unknown escape: the byte is kept
+        }
+        if (c == 0x0F) {
+            mode = k_jis_roman;
+            return {unit_kind::byte, 1, 0, 1};
+        }
+        if (c == 0x0E) {
+            mode = k_jis_kana;
+            return {unit_kind::byte, 1, 0, 1};
+        }
+        if (mode == k_jis_kanji && c >= 0x21 && c <= 0x7E && i + 1 < n && s[i + 1] >= 0x21 &&
+            s[i + 1] <= 0x7E)
+            return {unit_kind::kanji, 2, c, s[i + 1]};
+        if (mode == k_jis_kana && c >= 0x20 && c <= 0x5F)
+            return {unit_kind::kana, 1, static_cast<u8>(c | 0x80), 0};
+        return {unit_kind::byte, 1, c, 0};
+    }
+};
+
+struct sjis_target {
+    char* kanji(char* o, u8 j1, u8 j2) {
+        u8 c1, c2;
+        jis_to_sjis(j1, j2, c1, c2);
+        *o++ = static_cast<char>(c1);
+        *o++ = static_cast<char>(c2);
+        return o;
+    }
+    char* kana(char* o, u8 k) {
+        *o++ = static_cast<char>(k);
+        return o;
+    }
+    char* plain(char* o) { return o; }
+    char* finish(char* o) { return o; }
+};
+
+struct euc_target {
+    char* kanji(char* o, u8 j1, u8 j2) {
+        *o++ = static_cast<char>(j1 | 0x80);
+        *o++ = static_cast<char>(j2 | 0x80);
+        return o;
+    }
+    char* kana(char* o, u8 k) {
+        *o++ = static_cast<char>(0x8E);
+        *o++ = static_cast<char>(k);
+        return o;
+    }
+    char* plain(char* o) { return o; }
+    char* finish(char* o) { return o; }
+};
+
+struct jis_target {
+    int mode = k_jis_roman;
+    char* shift(char* o, int m) {
+        if (mode == m) return o;
+        mode = m;
+        const char* seq = m == k_jis_kanji ? "\x1B$B" : m == k_jis_kana ? "\x1B(I" : "\x1B(B";
+        std::memcpy(o, seq, 3);
+        return o + 3;
+    }
+    char* kanji(char* o, u8 j1, u8 j2) {
+        o = shift(o, k_jis_kanji);
+        *o++ = static_cast<char>(j1);
+        *o++ = static_cast<char>(j2);
+        return o;
+    }
+    char* kana(char* o, u8 k) {
+        o = shift(o, k_jis_kana);
+        *o++ = static_cast<char>(k & 0x7F);
+        return o;
+    }
+    char* plain(char* o) { return shift(o, k_jis_roman); }
+    char* finish(char* o) {
+        if (mode == k_jis_roman) return o;
+        std::memcpy(o, "\x1B(J", 3);
+        mode = k_jis_roman;
+        return o + 3;
+    }
+};
+
+template <class Source, class Target>
+int convert_pair(const u8* s, std::int32_t n, int line_end, t_text_sink& out) {
+    Source src;
+    Target dst;
+    std::int32_t i = 0;
+    while (i < n) {
+        char* o = out.room(k_stage / 2);
+        if (out.error()) return out.error();
+        char* limit = o + k_stage / 2 - k_margin;
+        while (i < n && o < limit) {
+            u8 c = s[i];
+            // Plain ASCII runs are the common case in every code.
+            bool plain = c >= 0x20 && c < 0x7F;
+            if constexpr (std::is_same_v<Source, jis_source>)
+                plain = plain && src.mode == k_jis_roman;
+            if (plain) {
+                o = dst.plain(o);
+                *o++ = static_cast<char>(c);
+                ++i;
+                continue;
+            }
+            if (c == '\r' || c == '\n') {
+                o = dst.plain(o);
+                std::int32_t len = line_end_length(s, i, n);
+                if (line_end == k_eol_keep && len > k_margin) {
+                    // A long CR run before LF: too big for the margin.
+                    out.commit(o);
+                    if (int r = out.write(reinterpret_cast<const char*>(s + i), len)) return r;
+                    o = out.room(k_stage / 2);
+                    limit = o + k_stage / 2 - k_margin;
+                } else if (line_end == k_eol_keep) {
+                    std::memcpy(o, s + i, static_cast<std::size_t>(len));
+                    o += len;
+                } else {
+                    o = put_eol(o, line_end);
+                }
+                i += len;
+                continue;
+            }
+            unit u = src.next(s, i, n);
+            i += u.length;
+            switch (u.kind) {
+            case unit_kind::kanji:
+                o = dst.kanji(o, u.a, u.b);
+                break;
+            case unit_kind::kana:
+                o = dst.kana(o, u.a);
+                break;
+            default:
+                if (u.b == 1) break; // a shift or escape of the source: nothing to write
+                o = dst.plain(o);
+                *o++ = static_cast<char>(u.a);
+                break;
+            }
+        }
+        out.commit(o);
+    }
+    char* o = out.room(k_margin);
+    out.commit(dst.finish(o));
+    return out.error();
+}
+
+} // namespace
+
+int convert_codes(const char* bytes, std::int32_t length, int from, int to, int line_end,
+                  t_text_sink& out) {
+    if (!bytes || length < 0 || !valid_code(from) || !valid_code(to) || from == to) return -1;
+    if (line_end != k_eol_keep && !valid_line_end(line_end)) return -1;
+    const auto* s = reinterpret_cast<const u8*>(bytes);
+    int r;
+    if (from == k_code_euc && to == k_code_sjis)
+        r = convert_pair<euc_source, sjis_target>(s, length, line_end, out);
+    else if (from == k_code_sjis && to == k_code_euc)
+        r = convert_pair<sjis_source, euc_target>(s, length, line_end, out);
+    else if (from == k_code_sjis && to == k_code_jis)
+        r = convert_pair<sjis_source, jis_target>(s, length, line_end, out);
+    else if (from == k_code_jis && to == k_code_sjis)
+        r = convert_pair<jis_source, sjis_target>(s, length, line_end, out);
+    else if (from == k_code_euc && to == k_code_jis)
+        r = convert_pair<euc_source, jis_target>(s, length, line_end, out);
+    else
+        r = convert_pair<jis_source, euc_target>(s, length, line_end, out);
+    if (r == 0) r = out.flush();
+    return r;
+}
+
+int convert_line_ends(const char* bytes, std::int32_t length, bool sjis, int line_end,
+                      t_text_sink& out) {
+    if (!bytes || length < 0 || !valid_line_end(line_end)) return -1;
+    const char eol[2] = {line_end == k_eol_lf ? '\n' : '\r', '\n'};
+    const std::int32_t eol_len = line_end == k_eol_crlf ? 2 : 1;
+    const auto* s = reinterpret_cast<const u8*>(bytes);
+    // Zero bytes are text here: a conversion must not cut the file at one.
+    std::int32_t pos = 0;
+    while (pos < length) {
+        std::int32_t i = pos;
+        while (i < length) {
+            u8 b = s[i];
+            if (b == '\r' || b == '\n') break;
+            // A lead byte never takes a line end as its trail.
+            i += (sjis && is_lead_byte(b) && i + 1 < length && s[i + 1] != '\r' && s[i + 1] != '\n')
+                     ? 2
+                     : 1;
+        }
+        if (int r = out.write(bytes + pos, i - pos)) return r;
+        if (int r = out.write(eol, eol_len)) return r;
+        pos = i < length ? i + line_end_length(s, i, length) : i;
+    }
+    return out.flush();
+}
+
+int convert_file(const char* source, const char* target, int from, int to, int line_end) {
+    if (!source || !target) return -1;
+    if (from != 0 && !valid_code(from)) return -1;
+    if (!valid_code(to) || !valid_line_end(line_end)) return -1;
+    if (platform::same_file(source, target)) return -1;
+
+    int kind = from;
+    if (kind == 0 && detect_code(source, &kind) != 0) return -2;
+
+    t_region region;
+    char* data = nullptr;
+    std::int32_t size = 0;
+    if (load_file(source, &region, &data, &size) != 0) return -3;
+
+    // Written beside the target, renamed into place only when complete.
+    std::string folder = target;
+    auto slash = folder.find_last_of('/');
+    folder =
+        slash == std::string::npos ? std::string(".") : folder.substr(0, slash == 0 ? 1 : slash);
+    std::string temp;
+    if (platform::create_unique_file(folder.c_str(), ".vantrel2-", temp, nullptr) != 0) {
+        unload_file(&region, data);
+        return -3;
+    }
+    int r = -3;
+    if (std::FILE* f = platform::open_stream(temp.c_str(), "wb")) {
+        {
+            t_text_sink sink(f);
+            bool codes = kind != to && valid_code(kind);
+            r = codes ? convert_codes(data, size, kind, to, line_end, sink)
+                      : convert_line_ends(data, size, kind == k_code_sjis, line_end, sink);
+        }
+        if (std::fclose(f) != 0) r = -3;
+    }
+    unload_file(&region, data);
+    if (r == 0 && platform::move_path(temp.c_str(), target, true, false, nullptr) == 0) return 0;
+    platform::remove_file(temp.c_str(), nullptr);
+    return -3;
+}
