@@ -261,6 +261,12 @@ int check_jis(const u8* s, std::int32_t n, std::int32_t i, bool last, std::int32
             ++i;
             continue;
         }
+        if (m == k_jis_kanji && i + 1 < n && b >= 0x21 && b <= 0x7E && s[i + 1] >= 0x21 &&
+            s[i + 1] <= 0x7E) {
+            own = true;
+            i += 2;
+            continue;
+        }
         std::int32_t len = 0;
         int cls = 0;
         int r = classify_jis(reinterpret_cast<const char*>(s + i), n - i, mode, &len, &cls);

@@ -94,8 +94,8 @@ bool valid_code(int c) {
     return c == k_code_euc || c == k_code_sjis || c == k_code_jis;
 }
 
-// One decoded character.
-enum class unit_kind { byte, line_end, kanji, kana };
+// One decoded character (the slow path: kana, shifts, other bytes).
+enum class unit_kind { byte, kanji, kana };
 struct unit {
     unit_kind kind;
     std::int32_t length; // source bytes
@@ -111,26 +111,36 @@ inline std::int32_t line_end_length(const u8* s, std::int32_t i, std::int32_t n)
     return (j < n && s[j] == '\n') ? j + 1 - i : 1;
 }
 
+// Sources decode one character; double_char is their fast path for the
+// double-byte characters that make up most Japanese text.
 struct sjis_source {
-    unit next(const u8* s, std::int32_t i, std::int32_t n) {
+    static constexpr bool has_modes = false;
+    bool double_char(const u8* s, std::int32_t i, std::int32_t n, std::uint16_t& jis) const {
+        unsigned lead = k_sjis_tables.lead_index[s[i]];
+        if (lead == 0xFF || i + 1 >= n || !k_sjis_tables.trail[s[i + 1]]) return false;
+        jis = k_sjis_tables.sjis_to_jis[lead << 8 | s[i + 1]];
+        return true;
+    }
+    bool plain_ok() const { return true; }
+    unit next(const u8* s, std::int32_t i, std::int32_t) {
         u8 c = s[i];
-        if (is_lead_byte(c) && i + 1 < n && is_trail_byte(s[i + 1])) {
-            u8 j1, j2;
-            if (!sjis_to_jis(c, s[i + 1], j1, j2))
-                return {unit_kind::kanji, 2, k_geta_row, k_geta_cell};
-            return {unit_kind::kanji, 2, j1, j2};
-        }
         if (is_hankaku_kana(c)) return {unit_kind::kana, 1, c, 0};
         return {unit_kind::byte, 1, c, 0};
     }
 };
 
 struct euc_source {
+    static constexpr bool has_modes = false;
+    bool double_char(const u8* s, std::int32_t i, std::int32_t n, std::uint16_t& jis) const {
+        u8 c = s[i];
+        if (c <= 0xA0 || c == 0xFF || i + 1 >= n || s[i + 1] <= 0xA0 || s[i + 1] == 0xFF)
+            return false;
+        jis = static_cast<std::uint16_t>((c & 0x7F) << 8 | (s[i + 1] & 0x7F));
+        return true;
+    }
+    bool plain_ok() const { return true; }
     unit next(const u8* s, std::int32_t i, std::int32_t n) {
         u8 c = s[i];
-        if (c > 0xA0 && c != 0xFF && i + 1 < n && s[i + 1] > 0xA0 && s[i + 1] != 0xFF)
-            return {unit_kind::kanji, 2, static_cast<u8>(c & 0x7F),
-                    static_cast<u8>(s[i + 1] & 0x7F)};
         if (c == 0x8E && i + 1 < n && s[i + 1] >= 0xA0 && s[i + 1] <= 0xDF)
             return {unit_kind::kana, 2, s[i + 1], 0};
         if (c == 0x8F) {
@@ -146,7 +156,17 @@ struct euc_source {
 };
 
 struct jis_source {
+    static constexpr bool has_modes = true;
     int mode = k_jis_roman;
+    bool double_char(const u8* s, std::int32_t i, std::int32_t n, std::uint16_t& jis) const {
+        u8 c = s[i];
+        if (mode != k_jis_kanji || c < 0x21 || c > 0x7E || i + 1 >= n || s[i + 1] < 0x21 ||
+            s[i + 1] > 0x7E)
+            return false;
+        jis = static_cast<std::uint16_t>(c << 8 | s[i + 1]);
+        return true;
+    }
+    bool plain_ok() const { return mode == k_jis_roman; }
     unit next(const u8* s, std::int32_t i, std::int32_t n) {
         u8 c = s[i];
         if (c == 0x1B) {
@@ -175,22 +195,21 @@ struct jis_source {
             mode = k_jis_kana;
             return {unit_kind::byte, 1, 0, 1};
         }
-        if (mode == k_jis_kanji && c >= 0x21 && c <= 0x7E && i + 1 < n && s[i + 1] >= 0x21 &&
-            s[i + 1] <= 0x7E)
-            return {unit_kind::kanji, 2, c, s[i + 1]};
         if (mode == k_jis_kana && c >= 0x20 && c <= 0x5F)
             return {unit_kind::kana, 1, static_cast<u8>(c | 0x80), 0};
         return {unit_kind::byte, 1, c, 0};
     }
 };
 
+inline char* put16(char* o, std::uint16_t v) {
+    o[0] = static_cast<char>(v >> 8);
+    o[1] = static_cast<char>(v & 0xFF);
+    return o + 2;
+}
+
 struct sjis_target {
-    char* kanji(char* o, u8 j1, u8 j2) {
-        u8 c1, c2;
-        jis_to_sjis(j1, j2, c1, c2);
-        *o++ = static_cast<char>(c1);
-        *o++ = static_cast<char>(c2);
-        return o;
+    char* kanji(char* o, std::uint16_t jis) {
+        return put16(o, k_sjis_tables.jis_to_sjis[(jis >> 1 & 0x3F80) | (jis & 0x7F)]);
     }
     char* kana(char* o, u8 k) {
         *o++ = static_cast<char>(k);
@@ -201,11 +220,7 @@ struct sjis_target {
 };
 
 struct euc_target {
-    char* kanji(char* o, u8 j1, u8 j2) {
-        *o++ = static_cast<char>(j1 | 0x80);
-        *o++ = static_cast<char>(j2 | 0x80);
-        return o;
-    }
+    char* kanji(char* o, std::uint16_t jis) { return put16(o, jis | 0x8080); }
     char* kana(char* o, u8 k) {
         *o++ = static_cast<char>(0x8E);
         *o++ = static_cast<char>(k);
@@ -224,12 +239,7 @@ struct jis_target {
         std::memcpy(o, seq, 3);
         return o + 3;
     }
-    char* kanji(char* o, u8 j1, u8 j2) {
-        o = shift(o, k_jis_kanji);
-        *o++ = static_cast<char>(j1);
-        *o++ = static_cast<char>(j2);
-        return o;
-    }
+    char* kanji(char* o, std::uint16_t jis) { return put16(shift(o, k_jis_kanji), jis); }
     char* kana(char* o, u8 k) {
         o = shift(o, k_jis_kana);
         *o++ = static_cast<char>(k & 0x7F);
@@ -244,41 +254,54 @@ struct jis_target {
     }
 };
 
+// Input is taken in blocks small enough that their output always fits the
+// staging room (at most 5 bytes out per byte in: a JIS shift and a kana),
+// so the inner loops never check for room.
+constexpr std::int32_t k_block = k_stage / 8;
+static_assert(k_block * 5 + k_margin * 2 <= k_stage);
+
 template <class Source, class Target>
 int convert_pair(const u8* s, std::int32_t n, int line_end, t_text_sink& out) {
     Source src;
     Target dst;
     std::int32_t i = 0;
     while (i < n) {
-        char* o = out.room(k_stage / 2);
+        char* o = out.room(k_block * 5 + k_margin * 2);
         if (out.error()) return out.error();
-        char* limit = o + k_stage / 2 - k_margin;
-        while (i < n && o < limit) {
+        const std::int32_t end = n - i > k_block ? i + k_block : n;
+        bool committed = false;
+        while (i < end) {
             u8 c = s[i];
-            // Plain ASCII runs are the common case in every code.
-            bool plain = c >= 0x20 && c < 0x7F;
-            if constexpr (std::is_same_v<Source, jis_source>)
-                plain = plain && src.mode == k_jis_roman;
-            if (plain) {
+            std::uint16_t jis;
+            if (src.double_char(s, i, n, jis)) {
+                o = dst.kanji(o, jis);
+                i += 2;
+                continue;
+            }
+            if (c >= 0x20 && c < 0x7F && src.plain_ok()) {
+                // Plain ASCII runs are copied as they are.
                 o = dst.plain(o);
-                *o++ = static_cast<char>(c);
-                ++i;
+                do {
+                    *o++ = static_cast<char>(c);
+                    ++i;
+                } while (i < end && (c = s[i]) >= 0x20 && c < 0x7F);
                 continue;
             }
             if (c == '\r' || c == '\n') {
                 o = dst.plain(o);
                 std::int32_t len = line_end_length(s, i, n);
-                if (line_end == k_eol_keep && len > k_margin) {
-                    // A long CR run before LF: too big for the margin.
-                    out.commit(o);
-                    if (int r = out.write(reinterpret_cast<const char*>(s + i), len)) return r;
-                    o = out.room(k_stage / 2);
-                    limit = o + k_stage / 2 - k_margin;
-                } else if (line_end == k_eol_keep) {
+                if (line_end != k_eol_keep) {
+                    o = put_eol(o, line_end);
+                } else if (len <= k_margin) {
                     std::memcpy(o, s + i, static_cast<std::size_t>(len));
                     o += len;
                 } else {
-                    o = put_eol(o, line_end);
+                    // A long CR run before LF: too big for the margin.
+                    out.commit(o);
+                    committed = true;
+                    if (int r = out.write(reinterpret_cast<const char*>(s + i), len)) return r;
+                    i += len;
+                    break; // take fresh room
                 }
                 i += len;
                 continue;
@@ -287,7 +310,7 @@ int convert_pair(const u8* s, std::int32_t n, int line_end, t_text_sink& out) {
             i += u.length;
             switch (u.kind) {
             case unit_kind::kanji:
-                o = dst.kanji(o, u.a, u.b);
+                o = dst.kanji(o, static_cast<std::uint16_t>(u.a << 8 | u.b));
                 break;
             case unit_kind::kana:
                 o = dst.kana(o, u.a);
@@ -299,7 +322,7 @@ int convert_pair(const u8* s, std::int32_t n, int line_end, t_text_sink& out) {
                 break;
             }
         }
-        out.commit(o);
+        if (!committed) out.commit(o);
     }
     char* o = out.room(k_margin);
     out.commit(dst.finish(o));

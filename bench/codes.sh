@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Character-code conversion and detection on a real Japanese text of at least
+# 100 MB, side by side with iconv and nkf on the same files in the same run.
+#
+#   bench/codes.sh [BUILD_DIR]      (default: build, made by scripts/run)
+#
+# The corpus is built at run time from Debian's SKK dictionaries (EUC-JP):
+# characters that CP932 cannot hold are dropped, then the text is repeated
+# to 100 MB. Prints seconds (best of 3), peak memory, and our time as a
+# ratio of each standard tool's.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-$here/../build}
+cli=$build/src/app/vantrel2-cli
+[ -x "$cli" ] || { echo "build first: scripts/run (or cmake --build $build)" >&2; exit 2; }
+for t in iconv nkf /usr/bin/time; do command -v "$t" >/dev/null || { echo "missing $t: scripts/install-deps" >&2; exit 2; }; done
+dicts=(/usr/share/skk/SKK-JISYO.L /usr/share/skk/SKK-JISYO.geo /usr/share/skk/SKK-JISYO.jinmei
+       /usr/share/skk/SKK-JISYO.fullname /usr/share/skk/SKK-JISYO.propernoun)
+for d in "${dicts[@]}"; do [ -f "$d" ] || { echo "missing $d: scripts/install-deps" >&2; exit 2; }; done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/v2bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# One clean copy of the dictionaries in EUC-JP (JIS X 0208 only: lines with
+# JIS X 0212 characters, which Shift-JIS cannot hold, are left out), then
+# repeated to 100 MB.
+cat "${dicts[@]}" | iconv -c -f EUC-JP -t CP932 2>/dev/null | iconv -c -f CP932 -t EUC-JP 2>/dev/null |
+    LC_ALL=C grep -av $'\x8f' > "$work/one.euc" || true
+target=$((100 * 1024 * 1024))
+: > "$work/corpus.euc"
+while [ "$(stat -c %s "$work/corpus.euc")" -lt "$target" ]; do cat "$work/one.euc" >> "$work/corpus.euc"; done
+iconv -f EUC-JP -t CP932 "$work/corpus.euc" > "$work/ref.sjis"
+size=$(stat -c %s "$work/corpus.euc")
+printf 'corpus: %d bytes of EUC-JP (%s)\n\n' "$size" "$(basename -a "${dicts[@]}" | tr '\n' ' ')"
+
+# best of three: seconds and peak kilobytes
+measure() {
+    local best="" mem=0 t m
+    for _ in 1 2 3; do
+        /usr/bin/time -f '%e %M' -o "$work/time" "$@" > /dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
+        read -r t m < "$work/time"
+        if [ -z "$best" ] || awk "BEGIN{exit !($t < $best)}"; then best=$t; fi
+        [ "$m" -gt "$mem" ] && mem=$m
+    done
+    echo "$best $mem"
+}
+
+row() { # label, ours "t m", theirs name, theirs "t m"
+    local ot om tt tm
+    read -r ot om <<< "$2"
+    read -r tt tm <<< "$4"
+    awk -v l="$1" -v ot="$ot" -v om="$om" -v n="$3" -v tt="$tt" -v tm="$tm" -v sz="$size" 'BEGIN{
+        r = (tt > 0) ? ot / tt : 0;
+        printf "%-26s ours %6.2fs %5.0f MB/s %5.2fx file  | %-14s %6.2fs  ratio %.3f\n",
+               l, ot, (ot > 0 ? sz / ot / 1e6 : 0), om * 1024 / sz, n, tt, r }'
+}
+
+sh_out() { local out=$1; shift; "$@" > "$out"; }
+
+# Correctness against the reference, and the round trips.
+"$cli" convert --from euc --to sjis --eol lf "$work/corpus.euc" "$work/ours.sjis"
+cmp -s "$work/ours.sjis" "$work/ref.sjis" && echo "EUC -> SJIS equals iconv -f EUC-JP -t CP932: yes" || echo "EUC -> SJIS equals iconv -f EUC-JP -t CP932: NO"
+"$cli" convert --from sjis --to jis --eol lf "$work/ours.sjis" "$work/ours.jis"
+"$cli" convert --from jis --to sjis --eol lf "$work/ours.jis" "$work/back1.sjis"
+"$cli" convert --from sjis --to euc --eol lf "$work/ours.sjis" "$work/ours.euc"
+"$cli" convert --from euc --to sjis --eol lf "$work/ours.euc" "$work/back2.sjis"
+cmp -s "$work/back1.sjis" "$work/ours.sjis" && echo "SJIS -> JIS -> SJIS round trip: yes" || echo "SJIS -> JIS -> SJIS round trip: NO"
+cmp -s "$work/back2.sjis" "$work/ours.sjis" && echo "SJIS -> EUC -> SJIS round trip: yes" || echo "SJIS -> EUC -> SJIS round trip: NO"
+echo
+
+ours=$(measure "$cli" convert --from euc --to sjis --eol lf "$work/corpus.euc" "$work/o1")
+row "EUC -> SJIS" "$ours" "iconv" "$(measure sh -c "iconv -f EUC-JP -t CP932 '$work/corpus.euc' > '$work/i1'")"
+row "EUC -> SJIS" "$ours" "nkf -E -s" "$(measure sh -c "nkf -E -s '$work/corpus.euc' > '$work/n1'")"
+ours=$(measure "$cli" convert --from sjis --to jis --eol lf "$work/ours.sjis" "$work/o2")
+row "SJIS -> JIS" "$ours" "iconv" "$(measure sh -c "iconv -c -f CP932 -t ISO-2022-JP '$work/ours.sjis' > '$work/i2' || true")"
+row "SJIS -> JIS" "$ours" "nkf -S -j" "$(measure sh -c "nkf -S -j '$work/ours.sjis' > '$work/n2'")"
+ours=$(measure "$cli" convert --from sjis --to euc --eol lf "$work/ours.sjis" "$work/o3")
+row "SJIS -> EUC" "$ours" "iconv" "$(measure sh -c "iconv -c -f CP932 -t EUC-JP '$work/ours.sjis' > '$work/i3' || true")"
+row "SJIS -> EUC" "$ours" "nkf -S -e" "$(measure sh -c "nkf -S -e '$work/ours.sjis' > '$work/n3'")"
+ours=$(measure "$cli" convert --to sjis --eol lf "$work/corpus.euc" "$work/o4")
+row "EUC -> SJIS (detect too)" "$ours" "nkf -s" "$(measure sh -c "nkf -s '$work/corpus.euc' > '$work/n4'")"
+for f in corpus.euc ours.sjis ours.jis; do
+    ours=$(measure "$cli" detect "$work/$f")
+    row "detect $f" "$ours" "nkf --guess" "$(measure nkf --guess "$work/$f")"
+done
+echo
+echo "detected: $("$cli" detect "$work/corpus.euc" "$work/ours.sjis" "$work/ours.jis" | cut -f1 | tr '\n' ' ')(2 EUC, 4 Shift-JIS, 8 JIS expected)"
