@@ -14,6 +14,7 @@ std::span<const command> commands() {
     static const command k_commands[] = {
         {"detect", &run_detect},
         {"convert", &run_convert},
+        {"edit", &run_edit},
     };
     return k_commands;
 }

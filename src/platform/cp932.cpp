@@ -188,4 +188,21 @@ std::string utf8_to_sjis(std::string_view utf8) {
     return out;
 }
 
+bool utf8_to_sjis_exact(std::string_view utf8, std::string& out) {
+    std::string r;
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    for (std::size_t i = 0, n = utf8.size(); i < n;) {
+        char32_t u = 0;
+        std::size_t len = decode_utf8(s + i, n - i, u);
+        if (len == 0) return false;
+        i += len;
+        std::uint16_t code = u < 0x80 ? static_cast<std::uint16_t>(u) : unicode_to_cp932(u);
+        if (u >= 0x80 && code == 0) return false;
+        if (code > 0xFF) r += static_cast<char>(code >> 8);
+        r += static_cast<char>(code & 0xFF);
+    }
+    out = std::move(r);
+    return true;
+}
+
 } // namespace platform

@@ -40,5 +40,8 @@ std::size_t decode_utf8(const unsigned char* s, std::size_t n, char32_t& u);
 // conversions of names use native_path.h.
 std::string sjis_to_utf8(std::string_view sjis);
 std::string utf8_to_sjis(std::string_view utf8);
+// The same without replacements: false (out unchanged) when some character
+// has no CP932 form or the bytes are not UTF-8.
+bool utf8_to_sjis_exact(std::string_view utf8, std::string& out);
 
 } // namespace platform

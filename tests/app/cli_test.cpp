@@ -1,3 +1,5 @@
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,13 +9,18 @@
 
 namespace {
 
+using testsupport::temp_dir;
+
 struct run_result {
     int status;
     std::string out;
 };
 
-run_result run(const std::string& args) {
-    std::string cmd = std::string("'") + VANTREL2_CLI + "' " + args + " 2>/dev/null";
+// Runs the program with arguments (already quoted for the shell) and an
+// optional file as standard input; standard error is dropped.
+run_result run(const std::string& args, const std::string& stdin_file = "/dev/null") {
+    std::string cmd =
+        std::string("'") + VANTREL2_CLI + "' " + args + " <'" + stdin_file + "' 2>/dev/null";
     run_result r{-1, {}};
     std::FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -25,6 +32,10 @@ run_result run(const std::string& args) {
     return r;
 }
 
+std::string q(const std::string& s) {
+    return "'" + s + "'";
+}
+
 TEST(cli, version_and_help_succeed) {
     auto v = run("--version");
     EXPECT_EQ(v.status, 0);
@@ -32,11 +43,62 @@ TEST(cli, version_and_help_succeed) {
     auto h = run("--help");
     EXPECT_EQ(h.status, 0);
     EXPECT_NE(h.out.find("usage: vantrel2-cli"), std::string::npos);
+    for (const char* c : {"detect", "convert", "edit"})
+        EXPECT_EQ(run(std::string(c) + " --help").status, 0) << c;
 }
 
 TEST(cli, bad_usage_exits_2) {
     EXPECT_EQ(run("").status, 2);
     EXPECT_EQ(run("no-such-command").status, 2);
+    EXPECT_EQ(run("convert --to sjis").status, 2);
+    EXPECT_EQ(run("convert --to utf8 a b").status, 2);
+    EXPECT_EQ(run("edit no-such-op").status, 2);
+    EXPECT_EQ(run("edit trim --copies 3").status, 2) << "an option of another operation";
+    EXPECT_EQ(run("edit columns --copies 101").status, 2);
+    EXPECT_EQ(run("edit insert-head").status, 2) << "insert needs --text";
+}
+
+TEST(cli, detect_prints_kind_and_path_and_fails_for_unreadable_files) {
+    temp_dir d;
+    std::string sjis = d.write("s j.txt", "\x95\x5C\r\n");
+    auto r = run("detect " + q(sjis) + " " + q(d.file("missing")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "4\t" + sjis + "\n-1\t" + d.file("missing") + "\n");
+}
+
+TEST(cli, convert_refuses_the_same_file_and_converts_others) {
+    temp_dir d;
+    std::string src = d.write("-src.txt", "\x1B$B\x30\x21\x1B(B\n");
+    EXPECT_EQ(run("convert --to euc -- " + q(src) + " " + q(src)).status, 2);
+    EXPECT_EQ(run("convert --to sjis --eol lf -- " + q(src) + " " + q(d.file("out"))).status, 0);
+    EXPECT_EQ(temp_dir::read(d.file("out")), "\x88\x9F\n");
+    EXPECT_EQ(run("convert --to sjis " + q(d.file("missing")) + " " + q(d.file("o2"))).status, 1);
+}
+
+TEST(cli, edit_writes_the_result_or_the_input_unchanged) {
+    temp_dir d;
+    std::string in = d.write("in.txt", "a\n\nb\n");
+    auto r = run("edit kugyo " + q(in));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "a\r\nb\r\n");
+    EXPECT_EQ(run("edit kugyo -o " + q(d.file("out.txt")), in).status, 0) << "standard input";
+    EXPECT_EQ(temp_dir::read(d.file("out.txt")), "a\r\nb\r\n");
+    // Nothing to do: the input comes back as it was, LF line ends and all.
+    std::string clean = d.write("clean.txt", "x\ny\n");
+    EXPECT_EQ(run("edit kugyo " + q(clean)).out, "x\ny\n");
+    EXPECT_EQ(run("edit upper --utf8 " + q(d.write("k.txt", "a\x8A\xBF"))).out,
+              "A\xE6\xBC\xA2\r\n");
+    EXPECT_EQ(temp_dir::read(in), "a\n\nb\n") << "the input is never changed";
+}
+
+TEST(cli, edit_refuses_zero_bytes_and_missing_input) {
+    temp_dir d;
+    std::string nul = d.write("nul.bin", std::string("a\0b\n", 4));
+    auto r = run("edit trim " + q(nul) + " -o " + q(d.file("o")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(std::ifstream(d.file("o")).good()) << "nothing written";
+    EXPECT_EQ(run("edit trim", nul).status, 1);
+    EXPECT_EQ(run("edit trim " + q(d.file("missing"))).status, 1);
 }
 
 } // namespace

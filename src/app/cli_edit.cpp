@@ -1,0 +1,295 @@
+// vantrel2-cli edit OPERATION [options] [INPUT] [-o OUTPUT]
+#include "app/cli_common.h"
+
+#include "foundation/file_utils.h"
+#include "platform/cp932.h"
+#include "platform/fs.h"
+#include "textengine/c_fileedit2.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+namespace {
+
+constexpr const char* k_usage =
+    "usage: vantrel2-cli edit OPERATION [options] [INPUT] [-o OUTPUT]\n";
+constexpr const char* k_help =
+    "usage: vantrel2-cli edit OPERATION [options] [INPUT] [-o OUTPUT]\n"
+    "\n"
+    "Runs one text operation over the whole of INPUT (standard input when\n"
+    "absent) and writes the result to OUTPUT (standard output when absent).\n"
+    "Text is Shift-JIS; every output line ends with CR LF. When no line needed\n"
+    "the operation, the output is the input unchanged.\n"
+    "\n"
+    "operations:\n"
+    "  kugyo              remove blank lines\n"
+    "  kugyo2             squeeze blank lines (keep one empty line per run)\n"
+    "  trim               trim spaces at both ends of each line\n"
+    "  remove-english     remove English lines\n"
+    "  remove-japanese    remove Japanese lines\n"
+    "  sameline           remove a line that repeats the line before it\n"
+    "                     [--ignore-case] [--ignore-width]\n"
+    "  lower, upper       letter case of half-width letters\n"
+    "  zenhan, hanzen     full width to half width, half width to full width\n"
+    "                     [--groups symbol,digit,alpha,kana,kanasymbol,space]\n"
+    "  insert-head, insert-tail --text TEXT\n"
+    "  columns            [--copies N] (2 to 100, default 2)\n"
+    "\n"
+    "options:\n"
+    "  -o OUTPUT          write the result to OUTPUT\n"
+    "  --utf8             standard output in UTF-8 instead of Shift-JIS\n"
+    "\n"
+    "The status line goes to standard error. Exit status: 0 done (also when\n"
+    "nothing was needed), 1 failed, 2 bad usage.\n";
+
+struct operation {
+    const char* name;
+    int kind;
+    void (*setup)(c_fileedit2&);
+};
+
+const operation k_operations[] = {
+    {"kugyo", k_job_blank_lines, [](c_fileedit2& j) { j.option_squeeze = false; }},
+    {"kugyo2", k_job_blank_lines, [](c_fileedit2& j) { j.option_squeeze = true; }},
+    {"trim", k_job_trim, nullptr},
+    {"remove-english", k_job_english_lines, [](c_fileedit2& j) { j.option_keep_english = false; }},
+    {"remove-japanese", k_job_english_lines, [](c_fileedit2& j) { j.option_keep_english = true; }},
+    {"sameline", k_job_same_lines, nullptr},
+    {"lower", k_job_case, [](c_fileedit2& j) { j.option_a = true; }},
+    {"upper", k_job_case, [](c_fileedit2& j) { j.option_a = false; }},
+    {"zenhan", k_job_width, [](c_fileedit2& j) { j.option_b = true; }},
+    {"hanzen", k_job_width, [](c_fileedit2& j) { j.option_b = false; }},
+    {"insert-head", k_job_insert, [](c_fileedit2& j) { j.insert_position = 0; }},
+    {"insert-tail", k_job_insert, [](c_fileedit2& j) { j.insert_position = 1; }},
+    {"columns", k_job_columns, nullptr},
+};
+
+// The editor's status line, in UTF-8 for the terminal.
+void status(const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+// Parses "symbol,digit,..." into the six group flags.
+bool parse_groups(std::string_view list, std::array<bool, 6>& groups) {
+    static const char* const k_names[6] = {"symbol", "digit",      "alpha",
+                                           "kana",   "kanasymbol", "space"};
+    groups.fill(false);
+    while (!list.empty()) {
+        auto comma = list.find(',');
+        std::string_view name = list.substr(0, comma);
+        bool known = false;
+        for (int g = 0; g < 6; ++g) {
+            if (name == k_names[g]) {
+                groups[static_cast<std::size_t>(g)] = true;
+                known = true;
+            }
+        }
+        if (!known) return false;
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    return true;
+}
+
+bool has_nul(const char* data, std::size_t n) {
+    return std::memchr(data, 0, n) != nullptr;
+}
+
+// Reads a whole stream; false on a read error.
+bool read_all(std::FILE* in, std::string& out) {
+    char buf[1 << 16];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;)
+        out.append(buf, n);
+    return !std::ferror(in);
+}
+
+// Checks a file for zero bytes without holding it.
+int file_has_nul(const std::string& path) {
+    std::FILE* f = platform::open_stream(path.c_str(), "rb");
+    if (!f) return -1;
+    std::vector<char> buf(1 << 20);
+    int found = 0;
+    for (std::size_t n; !found && (n = std::fread(buf.data(), 1, buf.size(), f)) > 0;)
+        found = has_nul(buf.data(), n) ? 1 : 0;
+    int r = std::ferror(f) ? -1 : found;
+    std::fclose(f);
+    return r;
+}
+
+// Copies a file's bytes to standard output, as UTF-8 when asked.
+bool copy_to_stdout(const std::string& path, bool utf8) {
+    std::FILE* f = platform::open_stream(path.c_str(), "rb");
+    if (!f) return false;
+    bool ok = true;
+    if (utf8) {
+        std::string all;
+        ok = read_all(f, all);
+        std::string u = platform::sjis_to_utf8(all);
+        ok = ok && std::fwrite(u.data(), 1, u.size(), stdout) == u.size();
+    } else {
+        std::vector<char> buf(1 << 20);
+        for (std::size_t n; ok && (n = std::fread(buf.data(), 1, buf.size(), f)) > 0;)
+            ok = std::fwrite(buf.data(), 1, n, stdout) == n;
+        ok = ok && !std::ferror(f);
+    }
+    std::fclose(f);
+    return ok && std::fflush(stdout) == 0;
+}
+
+bool write_stdout(const std::string& bytes, bool utf8) {
+    std::string u = utf8 ? platform::sjis_to_utf8(bytes) : std::string();
+    const std::string& b = utf8 ? u : bytes;
+    return std::fwrite(b.data(), 1, b.size(), stdout) == b.size() && std::fflush(stdout) == 0;
+}
+
+} // namespace
+
+int run_edit(int argc, char** argv) {
+    if (argc < 2) return usage_error("edit", k_usage, "no operation given");
+    if (is_help(argv[1])) {
+        std::fputs(k_help, stdout);
+        return k_exit_ok;
+    }
+    const operation* op = nullptr;
+    for (const auto& o : k_operations)
+        if (std::strcmp(argv[1], o.name) == 0) op = &o;
+    if (!op) return usage_error("edit", k_usage, std::string("unknown operation ") + argv[1]);
+
+    c_fileedit2 job;
+    if (op->setup) op->setup(job);
+    job.copies = 2;
+    const char* input_arg = nullptr;
+    const char* output_arg = nullptr;
+    bool utf8 = false, options_done = false;
+    for (int i = 2; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) return nullptr;
+            (void)what;
+            return argv[++i];
+        };
+        if (!options_done && is_help(a)) {
+            std::fputs(k_help, stdout);
+            return k_exit_ok;
+        }
+        if (!options_done && a == "--") {
+            options_done = true;
+        } else if (!options_done && a == "-o") {
+            if (!(output_arg = value("-o"))) return usage_error("edit", k_usage, "-o needs a file");
+        } else if (!options_done && a == "--utf8") {
+            utf8 = true;
+        } else if (!options_done && a == "--ignore-case" && op->kind == k_job_same_lines) {
+            job.option_a = true;
+        } else if (!options_done && a == "--ignore-width" && op->kind == k_job_same_lines) {
+            job.option_b = true;
+        } else if (!options_done && a == "--groups" && op->kind == k_job_width) {
+            const char* v = value("--groups");
+            if (!v || !parse_groups(v, job.option_groups))
+                return usage_error(
+                    "edit", k_usage,
+                    "--groups takes a comma list of symbol, digit, alpha, kana, kanasymbol, space");
+        } else if (!options_done && a == "--text" && op->kind == k_job_insert) {
+            const char* v = value("--text");
+            if (!v) return usage_error("edit", k_usage, "--text needs a text");
+            if (!platform::utf8_to_sjis_exact(v, job.insert_text))
+                return usage_error("edit", k_usage,
+                                   "--text holds characters that Shift-JIS cannot hold");
+            job.insert_source = 1;
+        } else if (!options_done && a == "--copies" && op->kind == k_job_columns) {
+            const char* v = value("--copies");
+            char* end = nullptr;
+            long n = v ? std::strtol(v, &end, 10) : 0;
+            if (!v || *end || n < 2 || n > 100)
+                return usage_error("edit", k_usage, "--copies takes 2 to 100");
+            job.copies = static_cast<std::int32_t>(n);
+        } else if (!options_done && a.size() > 1 && a[0] == '-') {
+            return usage_error("edit", k_usage,
+                               "unknown option " + std::string(a) + " for " + op->name);
+        } else if (!input_arg) {
+            input_arg = argv[i];
+        } else {
+            return usage_error("edit", k_usage, "more than one INPUT");
+        }
+    }
+    if (op->kind == k_job_insert && job.insert_text.empty())
+        return usage_error("edit", k_usage, std::string(op->name) + " needs --text TEXT");
+
+    std::string input = input_arg ? system_path(input_arg) : std::string();
+    std::string output = output_arg ? system_path(output_arg) : std::string();
+    std::string stdin_text;
+    if (input_arg) {
+        if (file_size(input.c_str()) < 0)
+            return fail("edit", k_exit_failed, std::string("cannot read '") + input_arg + "'");
+        int nul = file_has_nul(input);
+        if (nul < 0)
+            return fail("edit", k_exit_failed, std::string("cannot read '") + input_arg + "'");
+        if (nul > 0)
+            return fail("edit", k_exit_failed,
+                        std::string("'") + input_arg +
+                            "' holds zero bytes: it is not a text file (nothing written)");
+    } else {
+        if (!read_all(stdin, stdin_text))
+            return fail("edit", k_exit_failed, "cannot read standard input");
+        if (has_nul(stdin_text.data(), stdin_text.size()))
+            return fail("edit", k_exit_failed,
+                        "standard input holds zero bytes: it is not a text file (nothing written)");
+        if (stdin_text.size() > static_cast<std::size_t>(k_load_limit))
+            return fail("edit", k_exit_failed, "standard input is 2 GiB or larger");
+    }
+
+    if (job.set_temp_folder(std::string()) != 0)
+        return fail("edit", k_exit_failed, "no usable folder for temporary files");
+    std::string result_path;
+    std::int32_t count = 0;
+    int r;
+    bool empty = input_arg ? file_size(input.c_str()) == 0 : stdin_text.empty();
+    if (empty) {
+        r = 0; // nothing to process: the output is the (empty) input
+    } else if ((r = job.prepare_kind(op->kind)) == 0) {
+        r = input_arg ? job.run_on_file(op->kind, input.c_str(), nullptr, &result_path, &count)
+                      : job.run_on_text(op->kind, stdin_text.data(),
+                                        static_cast<std::int32_t>(stdin_text.size()), nullptr,
+                                        &result_path, &count);
+    }
+    if (r != 0) {
+        if (!result_path.empty()) delete_file(result_path.c_str());
+        status("失敗しました(" + std::to_string(r) + ")。");
+        return k_exit_failed;
+    }
+
+    bool ok = true;
+    if (count > 0) {
+        if (!output.empty()) {
+            ok = move_file(result_path.c_str(), output.c_str(), true, true) == 0;
+        } else {
+            ok = copy_to_stdout(result_path, utf8);
+        }
+    } else if (!output.empty()) {
+        if (!input_arg) {
+            ok = write_bytes(output.c_str(), "wb", stdin_text.data(), stdin_text.size()) == 0;
+        } else if (!platform::same_file(input.c_str(), output.c_str())) {
+            ok = copy_file(input.c_str(), output.c_str(), true) == 0;
+        }
+    } else {
+        ok = input_arg ? copy_to_stdout(input, utf8) : write_stdout(stdin_text, utf8);
+    }
+    if (!result_path.empty()) delete_file(result_path.c_str());
+    if (!ok) {
+        return fail("edit", k_exit_failed,
+                    output.empty() ? std::string("cannot write the output")
+                                   : std::string("cannot write '") + output_arg + "'");
+    }
+    if (count > 0) {
+        status(std::to_string(count) + "行を処理しました。");
+    } else {
+        status("必要ありませんでした。");
+    }
+    return k_exit_ok;
+}
+
+} // namespace cli
