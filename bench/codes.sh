@@ -10,52 +10,13 @@
 # ratio of each standard tool's.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../build}
-cli=$build/src/app/vantrel2-cli
-[ -x "$cli" ] || { echo "build first: scripts/run (or cmake --build $build)" >&2; exit 2; }
-for t in iconv nkf /usr/bin/time; do command -v "$t" >/dev/null || { echo "missing $t: scripts/install-deps" >&2; exit 2; }; done
-dicts=(/usr/share/skk/SKK-JISYO.L /usr/share/skk/SKK-JISYO.geo /usr/share/skk/SKK-JISYO.jinmei
-       /usr/share/skk/SKK-JISYO.fullname /usr/share/skk/SKK-JISYO.propernoun)
-for d in "${dicts[@]}"; do [ -f "$d" ] || { echo "missing $d: scripts/install-deps" >&2; exit 2; }; done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/v2bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-# One clean copy of the dictionaries in EUC-JP (JIS X 0208 only: lines with
-# JIS X 0212 characters, which Shift-JIS cannot hold, are left out), then
-# repeated to 100 MB.
-cat "${dicts[@]}" | iconv -c -f EUC-JP -t CP932 2>/dev/null | iconv -c -f CP932 -t EUC-JP 2>/dev/null |
-    LC_ALL=C grep -av $'\x8f' > "$work/one.euc" || true
-target=$((100 * 1024 * 1024))
-: > "$work/corpus.euc"
-while [ "$(stat -c %s "$work/corpus.euc")" -lt "$target" ]; do cat "$work/one.euc" >> "$work/corpus.euc"; done
+. "$here/lib.sh"
+bench_setup "${1:-}"
+for t in iconv nkf; do command -v "$t" >/dev/null || { echo "missing $t: scripts/install-deps" >&2; exit 2; }; done
+make_euc_corpus
 iconv -f EUC-JP -t CP932 "$work/corpus.euc" > "$work/ref.sjis"
 size=$(stat -c %s "$work/corpus.euc")
-printf 'corpus: %d bytes of EUC-JP (%s)\n\n' "$size" "$(basename -a "${dicts[@]}" | tr '\n' ' ')"
-
-# best of three: seconds and peak kilobytes
-measure() {
-    local best="" mem=0 t m
-    for _ in 1 2 3; do
-        /usr/bin/time -f '%e %M' -o "$work/time" "$@" > /dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-        read -r t m < "$work/time"
-        if [ -z "$best" ] || awk "BEGIN{exit !($t < $best)}"; then best=$t; fi
-        [ "$m" -gt "$mem" ] && mem=$m
-    done
-    echo "$best $mem"
-}
-
-row() { # label, ours "t m", theirs name, theirs "t m"
-    local ot om tt tm
-    read -r ot om <<< "$2"
-    read -r tt tm <<< "$4"
-    awk -v l="$1" -v ot="$ot" -v om="$om" -v n="$3" -v tt="$tt" -v tm="$tm" -v sz="$size" 'BEGIN{
-        r = (tt > 0) ? ot / tt : 0;
-        printf "%-26s ours %6.2fs %5.0f MB/s %5.2fx file  | %-14s %6.2fs  ratio %.3f\n",
-               l, ot, (ot > 0 ? sz / ot / 1e6 : 0), om * 1024 / sz, n, tt, r }'
-}
-
-sh_out() { local out=$1; shift; "$@" > "$out"; }
+printf 'corpus: %d bytes of EUC-JP (%s)\n\n' "$size" "$corpus_names"
 
 # Correctness against the reference, and the round trips.
 "$cli" convert --from euc --to sjis --eol lf "$work/corpus.euc" "$work/ours.sjis"

@@ -2,6 +2,7 @@
 #include "app/cli_common.h"
 
 #include "foundation/file_utils.h"
+#include "grep/c_fkwdlist.h"
 #include "platform/cp932.h"
 #include "platform/fs.h"
 #include "textengine/c_fileedit2.h"
@@ -37,7 +38,9 @@ constexpr const char* k_help =
     "  lower, upper       letter case of half-width letters\n"
     "  zenhan, hanzen     full width to half width, half width to full width\n"
     "                     [--groups symbol,digit,alpha,kana,kanasymbol,space]\n"
-    "  insert-head, insert-tail --text TEXT\n"
+    "  insert-head, insert-tail --text TEXT | --table FILE\n"
+    "                     (FILE: rows of TAB-separated cells; row n goes with\n"
+    "                     line n, rows repeat)\n"
     "  columns            [--copies N] (2 to 100, default 2)\n"
     "\n"
     "options:\n"
@@ -96,29 +99,12 @@ bool parse_groups(std::string_view list, std::array<bool, 6>& groups) {
     return true;
 }
 
-bool has_nul(const char* data, std::size_t n) {
-    return std::memchr(data, 0, n) != nullptr;
-}
-
 // Reads a whole stream; false on a read error.
 bool read_all(std::FILE* in, std::string& out) {
     char buf[1 << 16];
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;)
         out.append(buf, n);
     return !std::ferror(in);
-}
-
-// Checks a file for zero bytes without holding it.
-int file_has_nul(const std::string& path) {
-    std::FILE* f = platform::open_stream(path.c_str(), "rb");
-    if (!f) return -1;
-    std::vector<char> buf(1 << 20);
-    int found = 0;
-    for (std::size_t n; !found && (n = std::fread(buf.data(), 1, buf.size(), f)) > 0;)
-        found = has_nul(buf.data(), n) ? 1 : 0;
-    int r = std::ferror(f) ? -1 : found;
-    std::fclose(f);
-    return r;
 }
 
 // Copies a file's bytes to standard output, as UTF-8 when asked.
@@ -165,6 +151,7 @@ int run_edit(int argc, char** argv) {
     job.copies = 2;
     const char* input_arg = nullptr;
     const char* output_arg = nullptr;
+    const char* table_arg = nullptr;
     bool utf8 = false, options_done = false;
     for (int i = 2; i < argc; ++i) {
         std::string_view a = argv[i];
@@ -200,6 +187,10 @@ int run_edit(int argc, char** argv) {
                 return usage_error("edit", k_usage,
                                    "--text holds characters that Shift-JIS cannot hold");
             job.insert_source = 1;
+        } else if (!options_done && a == "--table" && op->kind == k_job_insert) {
+            if (!(table_arg = value("--table")))
+                return usage_error("edit", k_usage, "--table needs a file");
+            job.insert_source = 0;
         } else if (!options_done && a == "--copies" && op->kind == k_job_columns) {
             const char* v = value("--copies");
             char* end = nullptr;
@@ -216,31 +207,50 @@ int run_edit(int argc, char** argv) {
             return usage_error("edit", k_usage, "more than one INPUT");
         }
     }
-    if (op->kind == k_job_insert && job.insert_text.empty())
-        return usage_error("edit", k_usage, std::string(op->name) + " needs --text TEXT");
+    if (op->kind == k_job_insert && job.insert_text.empty() && !table_arg)
+        return usage_error("edit", k_usage,
+                           std::string(op->name) + " needs --text TEXT or --table FILE");
+    if (table_arg && !job.insert_text.empty())
+        return usage_error("edit", k_usage, "--text and --table exclude each other");
+
+    // The pasted table: rows of cells read by the list reader.
+    c_fkwdlist table_reader;
+    t_row_table table;
+    if (table_arg) {
+        if (table_reader.read_file(system_path(table_arg).c_str()) != 0)
+            return fail("edit", k_exit_failed, std::string("cannot read '") + table_arg + "'");
+        for (std::int32_t r = 0; r < table_reader.item_count(); ++r) {
+            const c_fkwditem* item = table_reader.item(r);
+            t_row row;
+            for (std::int32_t c = 0; c < item->field_count(); ++c) {
+                std::string_view f = item->field_view(c);
+                row.push_back(t_cell{f.data(), static_cast<std::int32_t>(f.size())});
+            }
+            table.push_back(std::move(row));
+        }
+        if (table.empty())
+            return fail("edit", k_exit_failed, std::string("'") + table_arg + "' holds no rows");
+        job.insert_table = &table;
+    }
 
     std::string input = input_arg ? system_path(input_arg) : std::string();
     std::string output = output_arg ? system_path(output_arg) : std::string();
     std::string stdin_text;
     if (input_arg) {
-        if (file_size(input.c_str()) < 0)
+        std::int64_t n = file_size(input.c_str());
+        if (n < 0)
             return fail("edit", k_exit_failed, std::string("cannot read '") + input_arg + "'");
-        int nul = file_has_nul(input);
-        if (nul < 0)
-            return fail("edit", k_exit_failed, std::string("cannot read '") + input_arg + "'");
-        if (nul > 0)
+        if (n >= k_load_limit)
             return fail("edit", k_exit_failed,
-                        std::string("'") + input_arg +
-                            "' holds zero bytes: it is not a text file (nothing written)");
+                        std::string("'") + input_arg + "' is 2 GiB or larger");
     } else {
         if (!read_all(stdin, stdin_text))
             return fail("edit", k_exit_failed, "cannot read standard input");
-        if (has_nul(stdin_text.data(), stdin_text.size()))
-            return fail("edit", k_exit_failed,
-                        "standard input holds zero bytes: it is not a text file (nothing written)");
-        if (stdin_text.size() > static_cast<std::size_t>(k_load_limit))
+        if (stdin_text.size() >= static_cast<std::size_t>(k_load_limit))
             return fail("edit", k_exit_failed, "standard input is 2 GiB or larger");
     }
+    // The editor's walk would end at a zero byte; a file is never cut here.
+    job.refuse_zero_bytes = true;
 
     if (job.set_temp_folder(std::string()) != 0)
         return fail("edit", k_exit_failed, "no usable folder for temporary files");
@@ -255,6 +265,11 @@ int run_edit(int argc, char** argv) {
                       : job.run_on_text(op->kind, stdin_text.data(),
                                         static_cast<std::int32_t>(stdin_text.size()), nullptr,
                                         &result_path, &count);
+    }
+    if (r == k_job_zero_bytes) {
+        return fail("edit", k_exit_failed,
+                    std::string(input_arg ? "'" + std::string(input_arg) + "'" : "standard input") +
+                        " holds zero bytes: it is not a text file (nothing written)");
     }
     if (r != 0) {
         if (!result_path.empty()) delete_file(result_path.c_str());

@@ -60,7 +60,7 @@ int c_textinput::open(const char* folder, const char* name) {
     }
 
     int kind = 0;
-    if (detect_code(path.c_str(), &kind) != 0) {
+    if (detect_on_open && detect_code(path.c_str(), &kind) != 0) {
         drop_temporaries();
         return -8;
     }

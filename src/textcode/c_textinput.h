@@ -22,6 +22,9 @@ class c_textinput : public c_textwalk {
     int input_code = 0; // 0 detects
     int output_code = k_code_sjis;
     int line_end = k_eol_crlf;
+    // Detects the code of the loaded text (detected_code()); callers that
+    // know their input's code switch it off to save a pass.
+    bool detect_on_open = true;
 
     // Opens folder/name (either alone when the other is null; standard input
     // when both are). 0 opened; 1 the file is empty or missing (nothing

@@ -1,11 +1,14 @@
 #include "textengine/c_fileedit2.h"
 
 #include "foundation/file_utils.h"
+
 #include "textcode/sjis_bytes.h"
+#include <cstring>
 
 c_fileedit2::c_fileedit2() {
     // Job input is already Shift-JIS; only its line ends vary.
     convert = false;
+    detect_on_open = false;
 }
 
 c_fileedit2::~c_fileedit2() {
@@ -132,6 +135,10 @@ int c_fileedit2::run_job() {
     if (open(nullptr, input_path_.c_str()) != 0) {
         close();
         return -2;
+    }
+    if (refuse_zero_bytes && std::memchr(data(), 0, static_cast<std::size_t>(size()))) {
+        close();
+        return k_job_zero_bytes;
     }
     // A name another job takes between our look and our creation is skipped.
     int made = -1;

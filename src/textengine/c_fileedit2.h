@@ -28,6 +28,10 @@ inline constexpr int k_job_eibun = 9;
 inline constexpr int k_job_insert = 10;
 inline constexpr int k_job_columns = 11;
 
+// The walk ends at a zero byte; a job told to refuse such input fails with
+// this code before it writes anything.
+inline constexpr int k_job_zero_bytes = -11;
+
 // The default name format of temporary files.
 inline constexpr const char* k_default_temp_format = "temp%08d.tmp";
 
@@ -69,6 +73,8 @@ class c_fileedit2 : public c_textinput {
     const std::string& temp_name_format() const { return temp_name_format_; }
 
     t_progress_display* progress = nullptr;
+    // Fail (k_job_zero_bytes) instead of ending the walk at a zero byte.
+    bool refuse_zero_bytes = false;
 
     // Options of the line kinds.
     bool option_squeeze = false;      // kind 2: keep one empty line per blank run

@@ -3,12 +3,32 @@
 #include "textcode/equivalence.h"
 #include "textengine/c_fileedit2.h"
 
+#include <array>
+
+namespace {
+
+// Per byte: 0 copied, 1 a letter that changes (flip 0x20), 2 a lead byte.
+struct case_classes {
+    std::array<unsigned char, 256> to_lower{}, to_upper{};
+    constexpr case_classes() {
+        for (int b = 0; b < 256; ++b) {
+            unsigned char lead = is_lead_byte(static_cast<unsigned char>(b)) ? 2 : 0;
+            to_lower[b] = lead ? lead : (b >= 'A' && b <= 'Z');
+            to_upper[b] = lead ? lead : (b >= 'a' && b <= 'z');
+        }
+    }
+};
+constexpr case_classes k_case;
+
+} // namespace
+
 int c_fileedit2::case_line(const char* bytes, std::int32_t length) {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes);
-    const unsigned char from = option_a ? 'A' : 'a';
-    bool changed = false;
+    const auto& cls = option_a ? k_case.to_lower : k_case.to_upper;
+    unsigned changed = 0;
     // Lines are taken in pieces that fit the output's room; a piece may end
-    // one byte late so that no two-byte unit is split.
+    // one byte late so that no two-byte unit is split. Only one-byte letters
+    // change: trail bytes are stepped over with their lead byte.
     for (std::int32_t i = 0; i < length;) {
         char* o = output().room();
         if (!o) return -2;
@@ -16,18 +36,17 @@ int c_fileedit2::case_line(const char* bytes, std::int32_t length) {
             length - i > t_job_output::k_room - 2 ? i + t_job_output::k_room - 2 : length;
         while (i < limit) {
             unsigned char b = s[i];
-            if (is_lead_byte(b) && i + 1 < length) {
-                *o++ = static_cast<char>(b);
-                *o++ = static_cast<char>(s[i + 1]);
+            unsigned c = cls[b];
+            if (c == 2 && i + 1 < length) {
+                o[0] = static_cast<char>(b);
+                o[1] = static_cast<char>(s[i + 1]);
+                o += 2;
                 i += 2;
                 continue;
             }
-            // Only one-byte letters change (a marked katakana is never one).
-            if (static_cast<unsigned char>(b - from) < 26) {
-                b = static_cast<unsigned char>(b ^ 0x20);
-                changed = true;
-            }
-            *o++ = static_cast<char>(b);
+            c &= 1;
+            changed |= c;
+            *o++ = static_cast<char>(b ^ (c << 5));
             ++i;
         }
         output().commit(o);

@@ -4,6 +4,8 @@
 #include "textcode/equivalence.h"
 #include "textengine/c_fileedit2.h"
 
+#include <cstring>
+
 namespace {
 
 // Space units: space, tab and the full-width space.
@@ -21,6 +23,18 @@ bool is_blank(const char* s, std::int32_t n) {
         i += k;
     }
     return true;
+}
+
+// Neighbouring lines that differ in their first bytes are the common case:
+// without folding, a byte difference settles it before any unit is read.
+inline bool same_as_previous(const char* prev, std::int32_t prev_length, const char* line,
+                             std::int32_t length, bool ignore_case, bool ignore_width) {
+    if (!ignore_case && !ignore_width) {
+        std::int32_t n = prev_length < length ? prev_length : length;
+        if (std::memcmp(prev, line, static_cast<std::size_t>(n)) != 0) return false;
+    }
+    return equiv::compare_to_shorter_end(prev, prev_length, line, length, true, ignore_case,
+                                         ignore_width);
 }
 
 } // namespace
@@ -82,8 +96,7 @@ int c_fileedit2::english_line(const char* bytes, std::int32_t length) {
 
 int c_fileedit2::same_line(const char* bytes, std::int32_t length) {
     if (length > 0 && previous_line_ && previous_length_ > 0 &&
-        equiv::compare_to_shorter_end(previous_line_, previous_length_, bytes, length, true,
-                                      option_a, option_b)) {
+        same_as_previous(previous_line_, previous_length_, bytes, length, option_a, option_b)) {
         ++count;
         return 0;
     }

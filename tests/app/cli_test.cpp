@@ -89,6 +89,9 @@ TEST(cli, edit_writes_the_result_or_the_input_unchanged) {
     EXPECT_EQ(run("edit upper --utf8 " + q(d.write("k.txt", "a\x8A\xBF"))).out,
               "A\xE6\xBC\xA2\r\n");
     EXPECT_EQ(temp_dir::read(in), "a\n\nb\n") << "the input is never changed";
+    std::string table = d.write("table.tsv", "x\ty\r\nz\n");
+    EXPECT_EQ(run("edit insert-tail --table " + q(table) + " " + q(in)).out,
+              "a\tx\ty\r\n\tz\t\r\nb\tx\ty\r\n");
 }
 
 TEST(cli, edit_refuses_zero_bytes_and_missing_input) {
