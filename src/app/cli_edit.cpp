@@ -6,6 +6,7 @@
 #include "platform/cp932.h"
 #include "platform/fs.h"
 #include "textengine/c_fileedit2.h"
+#include "textengine/c_fileedit2_eibun.h"
 
 #include <cstdio>
 #include <cstring>
@@ -42,6 +43,8 @@ constexpr const char* k_help =
     "                     (FILE: rows of TAB-separated cells; row n goes with\n"
     "                     line n, rows repeat)\n"
     "  columns            [--copies N] (2 to 100, default 2)\n"
+    "  eibun              shape English text into one sentence a line\n"
+    "                     [--break CHARS] (any of ;:,)]} : also break after them)\n"
     "\n"
     "options:\n"
     "  -o OUTPUT          write the result to OUTPUT\n"
@@ -70,6 +73,7 @@ const operation k_operations[] = {
     {"insert-head", k_job_insert, [](c_fileedit2& j) { j.insert_position = 0; }},
     {"insert-tail", k_job_insert, [](c_fileedit2& j) { j.insert_position = 1; }},
     {"columns", k_job_columns, nullptr},
+    {"eibun", k_job_eibun, nullptr},
 };
 
 // The editor's status line, in UTF-8 for the terminal.
@@ -191,6 +195,10 @@ int run_edit(int argc, char** argv) {
             if (!(table_arg = value("--table")))
                 return usage_error("edit", k_usage, "--table needs a file");
             job.insert_source = 0;
+        } else if (!options_done && a == "--break" && op->kind == k_job_eibun) {
+            const char* v = value("--break");
+            if (!v || job.eibun().set_break_marks(v) != 0)
+                return usage_error("edit", k_usage, "--break takes any of ;:,)]}");
         } else if (!options_done && a == "--copies" && op->kind == k_job_columns) {
             const char* v = value("--copies");
             char* end = nullptr;
@@ -265,6 +273,7 @@ int run_edit(int argc, char** argv) {
                       : job.run_on_text(op->kind, stdin_text.data(),
                                         static_cast<std::int32_t>(stdin_text.size()), nullptr,
                                         &result_path, &count);
+        job.release_kind(op->kind);
     }
     if (r == k_job_zero_bytes) {
         return fail("edit", k_exit_failed,

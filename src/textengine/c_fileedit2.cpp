@@ -1,11 +1,12 @@
 #include "textengine/c_fileedit2.h"
 
 #include "foundation/file_utils.h"
+#include "textengine/c_fileedit2_eibun.h"
 
 #include "textcode/sjis_bytes.h"
 #include <cstring>
 
-c_fileedit2::c_fileedit2() {
+c_fileedit2::c_fileedit2() : eibun_(std::make_unique<c_fileedit2_eibun>()) {
     // Job input is already Shift-JIS; only its line ends vary.
     convert = false;
     detect_on_open = false;
@@ -272,7 +273,18 @@ int c_fileedit2::run_width(const char* bytes, std::int32_t length, std::string* 
     return run_on_text(k_job_width, bytes, length, nullptr, out, c);
 }
 
+void c_fileedit2::release_kind(int kind) {
+    if (kind == k_job_eibun) eibun_->release(*this);
+    if (kind == k_job_insert) insert_table = nullptr;
+}
+
+int c_fileedit2::run_eibun(const char* bytes, std::int32_t length, std::string* out,
+                           std::int32_t* c) {
+    return eibun_->run(*this, bytes, length, out, c);
+}
+
 int c_fileedit2::prepare_kind(int kind) {
+    if (kind == k_job_eibun) return eibun_->prepare(*this);
     if (kind == k_job_columns) return copies > 1 ? 0 : -1;
     if (kind != k_job_insert) return 0;
     if (insert_source == 1) return insert_text.empty() ? -3 : 0;

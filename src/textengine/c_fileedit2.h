@@ -51,6 +51,8 @@ class t_kind_handler {
     virtual int finish(c_fileedit2& job) = 0;
 };
 
+class c_fileedit2_eibun;
+
 class c_fileedit2 : public c_textinput {
   public:
     c_fileedit2();
@@ -128,10 +130,17 @@ class c_fileedit2 : public c_textinput {
     int run_insert(const char* bytes, std::int32_t length, std::string* out, std::int32_t* count);
     // -1 when copies is not above 1.
     int run_columns(const char* bytes, std::int32_t length, std::string* out, std::int32_t* count);
+    // English shaping with the options of eibun().
+    int run_eibun(const char* bytes, std::int32_t length, std::string* out, std::int32_t* count);
+
+    // The handlers of the kinds that live in their own classes.
+    c_fileedit2_eibun& eibun() { return *eibun_; }
 
     // The set-up of a kind's entry point, for callers that run a kind with
-    // run_on_file: 0, or the entry point's refusal code.
+    // run_on_file: 0, or the entry point's refusal code; release_kind undoes
+    // what the set-up changed.
     int prepare_kind(int kind);
+    void release_kind(int kind);
 
     // For handlers: the output of the running job and its count.
     t_job_output& output() { return output_; }
@@ -178,4 +187,5 @@ class c_fileedit2 : public c_textinput {
     const char* previous_line_ = nullptr;
     std::int32_t previous_length_ = 0;
     std::int64_t next_progress_ = 0;
+    std::unique_ptr<c_fileedit2_eibun> eibun_;
 };
