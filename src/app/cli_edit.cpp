@@ -7,6 +7,7 @@
 #include "platform/fs.h"
 #include "textengine/c_fileedit2.h"
 #include "textengine/c_fileedit2_eibun.h"
+#include "textengine/c_fileedit2_htmltxt.h"
 
 #include <cstdio>
 #include <cstring>
@@ -43,6 +44,11 @@ constexpr const char* k_help =
     "                     (FILE: rows of TAB-separated cells; row n goes with\n"
     "                     line n, rows repeat)\n"
     "  columns            [--copies N] (2 to 100, default 2)\n"
+    "  html               HTML to text [--options BITS] (13 characters 0/1 in the\n"
+    "                     order of the HTML dialog: Shift-JIS, HTML, byte form,\n"
+    "                     ASCII form, double-byte form, text, HREF, SRC, URL,\n"
+    "                     BACKGROUND, CONTENT, comment, break at BR;\n"
+    "                     default 1100011111111)\n"
     "  eibun              shape English text into one sentence a line\n"
     "                     [--break CHARS] (any of ;:,)]} : also break after them)\n"
     "\n"
@@ -74,6 +80,7 @@ const operation k_operations[] = {
     {"insert-tail", k_job_insert, [](c_fileedit2& j) { j.insert_position = 1; }},
     {"columns", k_job_columns, nullptr},
     {"eibun", k_job_eibun, nullptr},
+    {"html", k_job_html, nullptr},
 };
 
 // The editor's status line, in UTF-8 for the terminal.
@@ -195,6 +202,10 @@ int run_edit(int argc, char** argv) {
             if (!(table_arg = value("--table")))
                 return usage_error("edit", k_usage, "--table needs a file");
             job.insert_source = 0;
+        } else if (!options_done && a == "--options" && op->kind == k_job_html) {
+            const char* v = value("--options");
+            if (!v || job.html().options_from_bits(v) != 0)
+                return usage_error("edit", k_usage, "--options takes 13 characters 0 or 1");
         } else if (!options_done && a == "--break" && op->kind == k_job_eibun) {
             const char* v = value("--break");
             if (!v || job.eibun().set_break_marks(v) != 0)

@@ -2,11 +2,14 @@
 
 #include "foundation/file_utils.h"
 #include "textengine/c_fileedit2_eibun.h"
+#include "textengine/c_fileedit2_htmltxt.h"
 
 #include "textcode/sjis_bytes.h"
 #include <cstring>
 
-c_fileedit2::c_fileedit2() : eibun_(std::make_unique<c_fileedit2_eibun>()) {
+c_fileedit2::c_fileedit2()
+    : eibun_(std::make_unique<c_fileedit2_eibun>()),
+      html_(std::make_unique<c_fileedit2_htmltxt>()) {
     // Job input is already Shift-JIS; only its line ends vary.
     convert = false;
     detect_on_open = false;
@@ -275,6 +278,7 @@ int c_fileedit2::run_width(const char* bytes, std::int32_t length, std::string* 
 
 void c_fileedit2::release_kind(int kind) {
     if (kind == k_job_eibun) eibun_->release(*this);
+    if (kind == k_job_html) html_->release(*this);
     if (kind == k_job_insert) insert_table = nullptr;
 }
 
@@ -283,8 +287,14 @@ int c_fileedit2::run_eibun(const char* bytes, std::int32_t length, std::string* 
     return eibun_->run(*this, bytes, length, out, c);
 }
 
+int c_fileedit2::run_html(const char* bytes, std::int32_t length, std::string* out,
+                          std::int32_t* c) {
+    return html_->run(*this, bytes, length, out, c);
+}
+
 int c_fileedit2::prepare_kind(int kind) {
     if (kind == k_job_eibun) return eibun_->prepare(*this);
+    if (kind == k_job_html) return html_->prepare(*this);
     if (kind == k_job_columns) return copies > 1 ? 0 : -1;
     if (kind != k_job_insert) return 0;
     if (insert_source == 1) return insert_text.empty() ? -3 : 0;

@@ -52,6 +52,7 @@ class t_kind_handler {
 };
 
 class c_fileedit2_eibun;
+class c_fileedit2_htmltxt;
 
 class c_fileedit2 : public c_textinput {
   public:
@@ -132,9 +133,12 @@ class c_fileedit2 : public c_textinput {
     int run_columns(const char* bytes, std::int32_t length, std::string* out, std::int32_t* count);
     // English shaping with the options of eibun().
     int run_eibun(const char* bytes, std::int32_t length, std::string* out, std::int32_t* count);
+    // HTML to text with the options of html().
+    int run_html(const char* bytes, std::int32_t length, std::string* out, std::int32_t* count);
 
     // The handlers of the kinds that live in their own classes.
     c_fileedit2_eibun& eibun() { return *eibun_; }
+    c_fileedit2_htmltxt& html() { return *html_; }
 
     // The set-up of a kind's entry point, for callers that run a kind with
     // run_on_file: 0, or the entry point's refusal code; release_kind undoes
@@ -188,4 +192,5 @@ class c_fileedit2 : public c_textinput {
     std::int32_t previous_length_ = 0;
     std::int64_t next_progress_ = 0;
     std::unique_ptr<c_fileedit2_eibun> eibun_;
+    std::unique_ptr<c_fileedit2_htmltxt> html_;
 };

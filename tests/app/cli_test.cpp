@@ -57,6 +57,7 @@ TEST(cli, bad_usage_exits_2) {
     EXPECT_EQ(run("edit columns --copies 101").status, 2);
     EXPECT_EQ(run("edit insert-head").status, 2) << "insert needs --text";
     EXPECT_EQ(run("edit eibun --break x").status, 2);
+    EXPECT_EQ(run("edit html --options 101").status, 2);
 }
 
 TEST(cli, detect_prints_kind_and_path_and_fails_for_unreadable_files) {
@@ -91,6 +92,7 @@ TEST(cli, edit_writes_the_result_or_the_input_unchanged) {
               "A\xE6\xBC\xA2\r\n");
     EXPECT_EQ(temp_dir::read(in), "a\n\nb\n") << "the input is never changed";
     EXPECT_EQ(run("edit eibun " + q(d.write("e.txt", "One. Two.\n"))).out, "One. \r\nTwo.  \r\n");
+    EXPECT_EQ(run("edit html " + q(d.write("p.html", "<p>a &amp; b</p>\n"))).out, "a & b\r\n");
     std::string table = d.write("table.tsv", "x\ty\r\nz\n");
     EXPECT_EQ(run("edit insert-tail --table " + q(table) + " " + q(in)).out,
               "a\tx\ty\r\n\tz\t\r\nb\tx\ty\r\n");
