@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -48,6 +50,35 @@ TEST_P(load, region_is_rounded_and_zero_tailed) {
 
 INSTANTIATE_TEST_SUITE_P(sizes, load, ::testing::ValuesIn(k_loads),
                          [](const auto& i) { return std::string(i.param.label); });
+
+TEST(load_file, large_files_are_private_copies_with_a_zero_tail) {
+    temp_dir d;
+    // Sizes on, just below and just after a page boundary.
+    for (std::size_t n :
+         {std::size_t(3) << 20, (std::size_t(3) << 20) - 2, (std::size_t(3) << 20) + 5}) {
+        std::string content(n, '\0');
+        for (std::size_t i = 0; i < n; ++i)
+            content[i] = static_cast<char>('a' + i % 26);
+        std::string p = d.write("big", content);
+        t_region r;
+        char* data = nullptr;
+        std::int32_t size = 0;
+        ASSERT_EQ(load_file(p.c_str(), &r, &data, &size), 0);
+        ASSERT_EQ(static_cast<std::size_t>(size), n);
+        EXPECT_GE(r.length, (n + 3) / 4 * 4 + 4);
+        EXPECT_EQ(std::memcmp(data, content.data(), n), 0);
+        for (std::size_t i = n; i < (n + 3) / 4 * 4 + 4; ++i)
+            ASSERT_EQ(data[i], 0) << n << " at " << i;
+        // The loaded copy no longer depends on the file.
+        fs::resize_file(p, 10);
+        std::ofstream(p, std::ios::binary | std::ios::in) << "XXXXXXXXXX";
+        EXPECT_EQ(data[n - 1], content[n - 1]);
+        EXPECT_EQ(data[0], 'a');
+        data[5] = 'Z'; // the copy is writable and private
+        unload_file(&r, data);
+        EXPECT_EQ(temp_dir::read(p), "XXXXXXXXXX");
+    }
+}
 
 TEST(load_file, failures_give_their_codes) {
     temp_dir d;
