@@ -15,6 +15,7 @@ std::span<const command> commands() {
         {"detect", &run_detect},
         {"convert", &run_convert},
         {"edit", &run_edit},
+        {"find", &run_find},
     };
     return k_commands;
 }

@@ -34,5 +34,6 @@ bool is_help(std::string_view arg);
 int run_detect(int argc, char** argv);
 int run_convert(int argc, char** argv);
 int run_edit(int argc, char** argv);
+int run_find(int argc, char** argv);
 
 } // namespace cli
