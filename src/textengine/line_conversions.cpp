@@ -34,19 +34,17 @@ int c_fileedit2::case_line(const char* bytes, std::int32_t length) {
         if (!o) return -2;
         const std::int32_t limit =
             length - i > t_job_output::k_room - 2 ? i + t_job_output::k_room - 2 : length;
-        while (i < limit) {
+        // Branch-free: `trail` marks the byte after a lead byte, which is
+        // copied as it is (its lead byte never is the last of a piece here,
+        // since a piece may run one byte past the limit).
+        unsigned trail = 0;
+        while (i < limit || trail) {
             unsigned char b = s[i];
             unsigned c = cls[b];
-            if (c == 2 && i + 1 < length) {
-                o[0] = static_cast<char>(b);
-                o[1] = static_cast<char>(s[i + 1]);
-                o += 2;
-                i += 2;
-                continue;
-            }
-            c &= 1;
-            changed |= c;
-            *o++ = static_cast<char>(b ^ (c << 5));
+            unsigned letter = c & 1u & ~trail;
+            *o++ = static_cast<char>(b ^ (letter << 5));
+            changed |= letter;
+            trail = (c >> 1) & 1u & ~trail & static_cast<unsigned>(i + 1 < length);
             ++i;
         }
         output().commit(o);
