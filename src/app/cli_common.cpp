@@ -12,10 +12,8 @@ const char* version() {
 
 std::span<const command> commands() {
     static const command k_commands[] = {
-        {"detect", &run_detect},
-        {"convert", &run_convert},
-        {"edit", &run_edit},
-        {"find", &run_find},
+        {"detect", &run_detect}, {"convert", &run_convert}, {"edit", &run_edit},
+        {"find", &run_find},     {"grep", &run_grep},
     };
     return k_commands;
 }

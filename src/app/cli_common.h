@@ -35,5 +35,6 @@ int run_detect(int argc, char** argv);
 int run_convert(int argc, char** argv);
 int run_edit(int argc, char** argv);
 int run_find(int argc, char** argv);
+int run_grep(int argc, char** argv);
 
 } // namespace cli

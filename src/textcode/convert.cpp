@@ -18,10 +18,10 @@ constexpr std::int32_t k_margin = 16; // most bytes one character can produce
 } // namespace
 
 t_text_sink::t_text_sink(std::FILE* stream)
-    : stream_(stream), buffer_(std::make_unique<char[]>(k_stage)) {}
+    : stream_(stream), buffer_(std::make_unique_for_overwrite<char[]>(k_stage)) {}
 
 t_text_sink::t_text_sink(char* block, std::int32_t block_size)
-    : block_(block), block_size_(block_size), buffer_(std::make_unique<char[]>(k_stage)) {}
+    : block_(block), block_size_(block_size), buffer_(std::make_unique_for_overwrite<char[]>(k_stage)) {}
 
 t_text_sink::~t_text_sink() = default;
 
