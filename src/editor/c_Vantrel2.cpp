@@ -1,0 +1,948 @@
+#include "editor/c_Vantrel2.h"
+
+#include "editor/TDEibun.h"
+#include "editor/TDHtmlTxt.h"
+#include "editor/TDInsStr.h"
+#include "editor/TDProperty.h"
+#include "editor/TDSameLine.h"
+#include "editor/TDStringInput.h"
+#include "editor/TDValue.h"
+#include "editor/TDZenHan.h"
+#include "editor/TWVantrel2.h"
+#include "editor/c_filedrop.h"
+#include "editor/c_numedit.h"
+#include "editor/c_updown.h"
+#include "explorer/c_pathtree.h"
+#include "foundation/c_strings4.h"
+#include "foundation/file_utils.h"
+#include "frame/window_kinds.h"
+#include "grep/c_fkwdlist.h"
+#include "platform/fs.h"
+#include "platform/profile_file.h"
+#include "platform/ui/ui_clipboard.h"
+#include "platform/ui/ui_dialogs.h"
+#include "platform/ui/ui_text.h"
+#include "textengine/c_fileedit2.h"
+#include "textengine/c_fileedit2_eibun.h"
+#include "textengine/c_fileedit2_htmltxt.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QStatusTipEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const char* const k_section = "Vantrel2";
+const char* const k_filter_utf8 =
+    "扱えるファイル|*.txt;*.jtxt;*.htm;*.html;*.shtml;*.c;*.cpp;*.h;*.ini|Text|*.txt;*.jtxt|"
+    "HTML|*.htm;*.html;*.shtml|Ini|*.ini|プログラム|*.c;*.cpp;*.java;*.h|C言語|*.c;*.cpp;*.h|"
+    "Java|*.java;*.h";
+const char* const k_modified_question_utf8 = "データが変更されています。\n保存しますか？";
+
+QString failed_text(int code) {
+    return ui::u8("失敗しました(%1)。").arg(code);
+}
+
+// Colours are kept as 0x00BBGGRR values.
+QColor to_qcolor(std::uint32_t c) {
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                  static_cast<int>((c >> 16) & 0xFF));
+}
+std::uint32_t from_qcolor(const QColor& c) {
+    return static_cast<std::uint32_t>(c.red()) | static_cast<std::uint32_t>(c.green()) << 8 |
+           static_cast<std::uint32_t>(c.blue()) << 16;
+}
+
+// The text box's text: blocks are separated by U+2029 in the document.
+std::string system_text(QString text) {
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return ui::to_sjis(text);
+}
+
+// The engine's progress on the window's progress bar.
+class t_bar_progress : public t_progress_display {
+  public:
+    explicit t_bar_progress(QProgressBar* bar) : bar_(bar) {}
+    int minimum() const override { return bar_->minimum(); }
+    int maximum() const override { return bar_->maximum(); }
+    void set_position(int position) override { bar_->setValue(position); }
+
+  private:
+    QProgressBar* bar_;
+};
+
+// The whole file: 0; -2 when it cannot be read.
+int read_whole(const std::string& name, std::string& out) {
+    out.clear();
+    const std::int64_t size = file_size(name.c_str());
+    if (size < 0 || size > k_load_limit) return -2;
+    if (size == 0) return 0;
+    t_region region;
+    char* data = nullptr;
+    std::int32_t length = 0;
+    if (load_file(name.c_str(), &region, &data, &length) != 0) return -2;
+    out.assign(data, static_cast<std::size_t>(length));
+    unload_file(&region, data);
+    return 0;
+}
+
+int clipboard_source(void*, std::string& out) {
+    return ui::clipboard_text(out);
+}
+
+} // namespace
+
+// Hints into the first status pane.
+class t_editor_events : public QObject {
+  public:
+    explicit t_editor_events(c_Vantrel2& owner) : owner_(owner) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::StatusTip || !owner_.w) return false;
+        owner_.w->status_panes[0]->setText(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+
+  private:
+    c_Vantrel2& owner_;
+};
+
+int t_find_settings::add_find(std::string_view text) {
+    if (text.empty()) return -1;
+    if (!find_history) find_history = std::make_unique<c_strings4x>(true, find_history_max, true);
+    return find_history->add_text(text) == 0 ? 0 : -4;
+}
+
+int t_find_settings::add_replace(std::string_view text) {
+    if (text.empty()) return -1;
+    if (!replace_history)
+        replace_history = std::make_unique<c_strings4x>(true, replace_history_max, true);
+    return replace_history->add_text(text) == 0 ? 0 : -4;
+}
+
+c_Vantrel2::c_Vantrel2() {
+    persist_geometry = true;
+    persist_data_folder = true;
+    close_handling = true;
+    file_filter = ui::sjis_of(k_filter_utf8);
+    default_extension.clear();
+    window_kind = k_kind_editor;
+    // Lines compare as the text box gives them back: a character with two
+    // CP932 codes keeps the one it was stored with.
+    line_ends_.normaliser = [](std::string_view line) { return ui::to_sjis(ui::to_qt(line)); };
+}
+
+c_Vantrel2::~c_Vantrel2() = default;
+
+int c_Vantrel2::open_window(TWVantrel2& form_, c_formctrl& main, const std::string& file) {
+    w = &form_;
+    if (!w->Editer || !w->Timer1 || !w->StatusBar1 || !w->ProgressBar1) {
+        w = nullptr;
+        return -1;
+    }
+    progress_bar = w->ProgressBar1;
+    commands[show_parent_item] = w->mm_show_parent;
+    commands[help_item] = w->mm_help;
+    if (attach(&form_, &main, file, k_section, k_section) != 0) return -2;
+
+    events_ = std::make_unique<t_editor_events>(*this);
+    drop_ = std::make_unique<c_filedrop>([this](c_pathtree& list) { on_drop(list); });
+    if (drop_->register_target(w->Editer) != 0) return -4;
+
+    find_dialog_rect = t_dialog_rect{};
+    find = t_find_settings{};
+    find.data_file = settings_folder + "/ReplaceWord.txt";
+    some_lines_ = std::make_unique<c_numedit>();
+    some_lines_->set_value(w->ud_some_line->position());
+    some_lines_->bind(w->ed_some_line, w->ud_some_line);
+    timer_seconds_ = std::make_unique<c_numedit>();
+    timer_seconds_->set_value(w->ud_timer->position());
+    timer_seconds_->bind(w->ed_timer, w->ud_timer);
+    w->Timer1->setInterval(timer_seconds_->value() * 1000);
+    set_colors(color_fg_, color_bg_);
+
+    read_editor_settings();
+    line_ends_.reset();
+    if (!file.empty())
+        if (int r = load_file(file, true); r != 0) show_status(failed_text(r));
+    set_hints();
+    wire();
+    save_hook = [this] { save(false); };
+    w->Editer->setFocus();
+    open_ = true;
+    return 0;
+}
+
+void c_Vantrel2::closing() {
+    if (!open_) return;
+    open_ = false;
+    w->Timer1->stop();
+    write_editor_settings();
+    close_settings();
+    // Connections and filters go with these objects.
+    drop_.reset();
+    events_.reset();
+    find = t_find_settings{};
+    options.clipboard_table.reset();
+    save_hook = nullptr;
+    some_lines_.reset();
+    timer_seconds_.reset();
+    w = nullptr;
+}
+
+void c_Vantrel2::show_status(const QString& text) {
+    if (w) w->status_panes[2]->setText(text);
+}
+
+void c_Vantrel2::show_search_text(const QString& text) {
+    if (w) w->status_panes[1]->setText(text);
+}
+
+// ---- settings
+
+int c_Vantrel2::read_editor_settings() {
+    if (settings_file.empty() || !platform::path_exists(settings_file.c_str())) return -3;
+    platform::profile_file f;
+    if (f.load(settings_file.c_str()) != 0) return -3;
+    const char* s = section.c_str();
+    std::int32_t fg = static_cast<std::int32_t>(color_fg_);
+    std::int32_t bg = static_cast<std::int32_t>(color_bg_);
+    read_int(&f, s, "ColorFG", fg);
+    read_int(&f, s, "ColorBG", bg);
+    set_colors(static_cast<std::uint32_t>(fg), static_cast<std::uint32_t>(bg));
+
+    std::string font_name;
+    std::int32_t font_size = 0;
+    read_string(&f, s, "FontName", font_name);
+    read_int(&f, s, "FontSize", font_size);
+    QFont font = w->Editer->font();
+    if (!font_name.empty()) font.setFamily(TWVantrel2::usable_family(ui::to_qt(font_name)));
+    if (font_size > 0) font.setPointSize(font_size);
+    w->Editer->setFont(font);
+
+    read_int(&f, s, "FindHistMax", find.find_history_max);
+    read_int(&f, s, "RepHistMax", find.replace_history_max);
+    // Entry 00 is the newest: adding from the oldest restores the order.
+    auto read_history = [&](const char* count_key, const char* entry_format, auto add) {
+        std::int32_t count = 0;
+        read_int(&f, s, count_key, count);
+        for (std::int32_t i = count - 1; i >= 0; --i) {
+            char key[32];
+            std::snprintf(key, sizeof key, entry_format, static_cast<int>(i));
+            std::string entry;
+            read_string(&f, s, key, entry);
+            if (!entry.empty()) add(entry);
+        }
+    };
+    read_history("FindHistCount", "FindHist%02d",
+                 [this](const std::string& e) { find.add_find(e); });
+    read_history("RepHistCount", "RepHist%02d",
+                 [this](const std::string& e) { find.add_replace(e); });
+
+    std::string data_file_name;
+    read_string(&f, s, "FindDataFile", data_file_name);
+    if (!data_file_name.empty()) find.data_file = data_file_name;
+    bool has_rect = false;
+    read_bool(&f, s, "FindDlgRect", has_rect);
+    if (has_rect) {
+        read_int(&f, s, "FindDlgLeft", find_dialog_rect.left);
+        read_int(&f, s, "FindDlgTop", find_dialog_rect.top);
+        read_int(&f, s, "FindDlgWidth", find_dialog_rect.width);
+        read_int(&f, s, "FindDlgHeight", find_dialog_rect.height);
+        find_dialog_rect.valid = true;
+    }
+    return 0;
+}
+
+int c_Vantrel2::write_editor_settings() {
+    if (settings_file.empty()) return -2;
+    platform::profile_file f;
+    if (f.load(settings_file.c_str()) < 0) return -2;
+    const char* s = section.c_str();
+    int failed = 0;
+    auto check = [&](int r) {
+        if (r != 0) failed = 1;
+    };
+    check(write_int(&f, s, "ColorFG", static_cast<std::int32_t>(color_fg_)));
+    check(write_int(&f, s, "ColorBG", static_cast<std::int32_t>(color_bg_)));
+    const QFont font = w->Editer->font();
+    check(write_string(&f, s, "FontName", ui::to_sjis(font.family())));
+    std::int32_t points = font.pointSize();
+    if (points <= 0) {
+        // A pixel-sized font: its size in points at the screen's resolution.
+        const int dpi = w->Editer->logicalDpiY() > 0 ? w->Editer->logicalDpiY() : 96;
+        points = static_cast<std::int32_t>(std::lround(font.pixelSize() * 72.0 / dpi));
+    }
+    check(write_int(&f, s, "FontSize", points));
+    check(write_int(&f, s, "FindHistMax", find.find_history_max));
+    check(write_int(&f, s, "RepHistMax", find.replace_history_max));
+    auto write_history = [&](const c_strings4x* history, const char* count_key,
+                             const char* entry_format) {
+        if (!history || history->count() <= 0) return;
+        check(write_int(&f, s, count_key, history->count()));
+        for (std::int32_t i = 0; i < history->count(); ++i) {
+            char key[32];
+            std::snprintf(key, sizeof key, entry_format, static_cast<int>(i));
+            check(write_string(&f, s, key,
+                               std::string_view(history->entry(i), static_cast<std::size_t>(
+                                                                       history->entry_length(i)))));
+        }
+    };
+    write_history(find.find_history.get(), "FindHistCount", "FindHist%02d");
+    write_history(find.replace_history.get(), "RepHistCount", "RepHist%02d");
+    if (!find.data_file.empty()) check(write_string(&f, s, "FindDataFile", find.data_file));
+    if (find_dialog_rect.valid) {
+        check(write_bool(&f, s, "FindDlgRect", true));
+        check(write_int(&f, s, "FindDlgLeft", find_dialog_rect.left));
+        check(write_int(&f, s, "FindDlgTop", find_dialog_rect.top));
+        check(write_int(&f, s, "FindDlgWidth", find_dialog_rect.width));
+        check(write_int(&f, s, "FindDlgHeight", find_dialog_rect.height));
+    }
+    return failed ? -2 : 0;
+}
+
+// ---- text
+
+std::string c_Vantrel2::shown_text() const {
+    return system_text(w->Editer->document()->toRawText());
+}
+
+std::string c_Vantrel2::selected_text() const {
+    return system_text(w->Editer->textCursor().selectedText());
+}
+
+void c_Vantrel2::set_shown(const std::string& shown) {
+    w->Editer->setPlainText(ui::to_qt(shown));
+    w->Editer->document()->setModified(false);
+    modified = false;
+}
+
+void c_Vantrel2::replace_selection(const QString& text) {
+    QTextDocument* doc = w->Editer->document();
+    QTextCursor cursor = w->Editer->textCursor();
+    // A text operation cannot be undone: the replacement leaves no undo
+    // record, and older records no longer fit the text.
+    doc->setUndoRedoEnabled(false);
+    cursor.insertText(text);
+    doc->setUndoRedoEnabled(true);
+    w->Editer->setTextCursor(cursor);
+    doc->setModified(true);
+    modified = true;
+}
+
+int c_Vantrel2::load_file(const std::string& name, bool remember) {
+    if (name.empty()) return -1;
+    if (platform::path_exists(name.c_str())) {
+        std::string stored;
+        if (read_whole(name, stored) != 0) return -2;
+        set_shown(line_ends_.take(stored));
+    } else {
+        line_ends_.reset();
+        set_shown(std::string());
+    }
+    if (remember) {
+        set_data_file(name);
+        w->setWindowTitle(ui::path_to_qt(name));
+    }
+    w->Editer->setFocus();
+    return 0;
+}
+
+int c_Vantrel2::save_file(const std::string& name, bool remember) {
+    if (name.empty()) return -1;
+    const std::string stored = line_ends_.give(shown_text());
+    if (write_bytes(name.c_str(), "wb", stored.data(), stored.size()) != 0) return -2;
+    // What is on the disk now is what later saves keep line by line.
+    line_ends_.take(stored);
+    if (remember) {
+        set_data_file(name);
+        w->setWindowTitle(ui::path_to_qt(name));
+    }
+    w->Editer->document()->setModified(false);
+    modified = false;
+    return 0;
+}
+
+int c_Vantrel2::save(bool choose_name) {
+    std::string name = data_file;
+    if (choose_name || name.empty()) {
+        QString chosen;
+        if (choose_save_file(chosen) != ui::k_ok) return 1;
+        name = ui::path_to_sjis(chosen);
+    }
+    int r = save_file(name, true);
+    if (r != 0) show_status(failed_text(r));
+    return r;
+}
+
+bool c_Vantrel2::may_replace_text() {
+    if (!modified || !save_hook) return true;
+    if (ui::question(form, caption(), ui::u8(k_modified_question_utf8)) != ui::k_ok) return true;
+    return save(false) == 0;
+}
+
+void c_Vantrel2::open_command() {
+    QStringList files;
+    if (choose_data_file(false, files) != ui::k_ok || files.isEmpty()) return;
+    if (!may_replace_text()) return;
+    const std::string name = ui::path_to_sjis(files.front());
+    if (!platform::path_exists(name.c_str())) {
+        // A typed name that does not exist: an empty text, the old name kept.
+        line_ends_.reset();
+        set_shown(std::string());
+        return;
+    }
+    if (int r = load_file(name, true); r != 0) show_status(failed_text(r));
+}
+
+void c_Vantrel2::on_drop(c_pathtree& list) {
+    std::string name;
+    for (std::int32_t i = 0; i < list.child_count() && name.empty(); ++i)
+        if (list.child(i)->entry_type() == k_entry_file) name = list.child(i)->full_path();
+    if (name.empty()) return;
+    // The question about changed text must not run inside the drop.
+    QTimer::singleShot(0, events_.get(), [this, name] {
+        if (!may_replace_text()) return;
+        if (int r = load_file(name, true); r != 0) show_status(failed_text(r));
+    });
+}
+
+// ---- text operations
+
+int c_Vantrel2::run_operation(int number, int flag) {
+    if (!w) return -1;
+    const bool selection_only = w->tb_select->isChecked();
+    const std::string shown = selection_only ? selected_text() : shown_text();
+    if (shown.empty()) return -1;
+    if (number == 0 && !replace_search) return -1;
+    const std::string input = c_lineends::crlf_form(shown);
+    const char* bytes = input.data();
+    const auto length = static_cast<std::int32_t>(input.size());
+
+    auto job = std::make_unique<c_fileedit2>();
+    t_bar_progress bar(w->ProgressBar1);
+    job->progress = &bar;
+    job->set_temp_folder(std::string());
+    job->set_temp_name_format(options.temp_name_format);
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::string out;
+    std::int32_t count = 0;
+    int error = 0;
+    switch (number) {
+    case 0:
+        error = job->run_replace_all(bytes, length, replace_search, &out, &count);
+        break;
+    case 1:
+        job->option_squeeze = flag != 0;
+        error = job->run_blank_lines(bytes, length, &out, &count);
+        break;
+    case 2:
+        error = job->run_trim(bytes, length, &out, &count);
+        break;
+    case 3:
+        job->option_keep_english = flag != 0;
+        error = job->run_english_lines(bytes, length, &out, &count);
+        break;
+    case 4:
+        job->option_a = options.same_line[0];
+        job->option_b = options.same_line[1];
+        error = job->run_same_lines(bytes, length, &out, &count);
+        break;
+    case 5:
+        job->option_a = flag != 0;
+        error = job->run_case(bytes, length, &out, &count);
+        break;
+    case 6:
+        job->option_b = flag != 0;
+        job->option_groups = options.width;
+        error = job->run_width(bytes, length, &out, &count);
+        break;
+    case 7: {
+        c_fileedit2_htmltxt html;
+        bool* fields[13] = {
+            &html.option_sjis,       &html.option_html,       &html.option_byte_form,
+            &html.option_ascii_form, &html.option_kanji_form, &html.option_text,
+            &html.option_href,       &html.option_src,        &html.option_url,
+            &html.option_background, &html.option_content,    &html.option_comment,
+            &html.option_break_at_br};
+        for (std::size_t i = 0; i < 13; ++i)
+            *fields[i] = options.html[i];
+        error = html.run(*job, bytes, length, &out, &count);
+        break;
+    }
+    case 8:
+        for (std::size_t i = 0; i < options.eibun.size(); ++i)
+            job->eibun().options[i] = options.eibun[i] ? 1 : 0;
+        error = job->run_eibun(bytes, length, &out, &count);
+        break;
+    case 9:
+        job->insert_position = options.insert_side;
+        job->insert_source = options.insert_source;
+        job->insert_text = options.insert_string;
+        job->insert_table = options.insert_source == 0 ? &insert_rows_ : nullptr;
+        error = job->run_insert(bytes, length, &out, &count);
+        break;
+    case 10:
+        job->copies = options.column_count;
+        error = job->run_columns(bytes, length, &out, &count);
+        break;
+    default:
+        error = -1;
+        break;
+    }
+
+    if (error == 0 && count > 0) {
+        if (!selection_only) {
+            QTextCursor all(w->Editer->document());
+            all.select(QTextCursor::Document);
+            w->Editer->setTextCursor(all);
+        }
+        // The output through the engine's own text reader, as stored.
+        job->convert = false;
+        job->detect_on_open = false;
+        if (job->open(nullptr, out.c_str()) == 0) {
+            const std::string result(job->data(), static_cast<std::size_t>(job->size()));
+            job->close();
+            replace_selection(ui::to_qt(c_lineends::shown_form(result)));
+            if (!selection_only) {
+                QTextCursor top(w->Editer->document());
+                w->Editer->setTextCursor(top);
+                w->Editer->verticalScrollBar()->setValue(w->Editer->verticalScrollBar()->minimum());
+            }
+        } else {
+            const std::int64_t size = file_size(out.c_str());
+            if (size == 0)
+                replace_selection(QString());
+            else
+                error = size < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(size, INT32_MAX));
+        }
+    }
+    if (!out.empty() && platform::path_exists(out.c_str())) delete_file(out.c_str());
+    job.reset();
+    QApplication::restoreOverrideCursor();
+
+    if (error != 0)
+        show_status(failed_text(error));
+    else if (count != 0)
+        show_status(ui::u8("%1行を処理しました。").arg(count));
+    else
+        show_status(ui::u8("必要ありませんでした。"));
+    if (error != 0) return -2;
+    return count > 0 ? 0 : 1;
+}
+
+// ---- dialogs
+
+int c_Vantrel2::run_dialog(QDialog& dialog) {
+    // A dialog that refused its OK (done() not passed on) did not accept.
+    const int r = ui::run_modal(dialog);
+    return r == ui::k_ok && dialog.result() == QDialog::Accepted ? ui::k_ok : ui::k_cancel;
+}
+
+int c_Vantrel2::same_line_dialog() {
+    TDSameLine d(form);
+    d.set_options(options.same_line);
+    const int r = run_dialog(d);
+    if (r == ui::k_ok) d.get_options(options.same_line);
+    return r;
+}
+
+int c_Vantrel2::width_dialog() {
+    TDZenHan d(form);
+    d.set_options(options.width);
+    const int r = run_dialog(d);
+    if (r == ui::k_ok) d.get_options(options.width);
+    return r;
+}
+
+int c_Vantrel2::html_dialog() {
+    TDHtmlTxt d(form);
+    d.set_options(options.html);
+    const int r = run_dialog(d);
+    if (r == ui::k_ok) d.get_options(options.html);
+    return r;
+}
+
+int c_Vantrel2::eibun_dialog() {
+    TDEibun d(form);
+    d.set_options(options.eibun);
+    const int r = run_dialog(d);
+    if (r == ui::k_ok) d.get_options(options.eibun);
+    return r;
+}
+
+int c_Vantrel2::column_dialog() {
+    TDValue d(form);
+    d.setWindowTitle(ui::u8("行を何列かに複製する"));
+    d.set_value(2, 100, options.column_count);
+    const int r = run_dialog(d);
+    if (r == ui::k_ok) options.column_count = d.value();
+    return r;
+}
+
+int c_Vantrel2::property_dialog() {
+    if (data_file.empty()) return ui::k_cancel;
+    TDProperty d(form);
+    d.setWindowTitle(caption());
+    d.set_file(data_file);
+    return run_dialog(d);
+}
+
+int c_Vantrel2::insert_lines(int side) {
+    const QString title = ui::u8(side == 0 ? "行の先頭に挿入" : "行の末尾に挿入");
+    TDInsStr d(form);
+    d.setWindowTitle(title);
+    d.set_source(options.insert_source);
+    if (run_dialog(d) != ui::k_ok) return 1;
+    options.insert_source = d.source();
+    insert_rows_.clear();
+    if (options.insert_source == 0) {
+        options.clipboard_table = std::make_unique<c_fkwdlist>();
+        c_fkwdlist& table = *options.clipboard_table;
+        table.set_separators("\t");
+        table.clipboard_source = t_clipboard_source{&clipboard_source, nullptr};
+        if (table.read_clipboard() != 0) {
+            options.clipboard_table.reset();
+            return 1;
+        }
+        for (std::int32_t i = 0; i < table.item_count(); ++i) {
+            const c_fkwditem* item = table.item(i);
+            t_row row;
+            for (std::int32_t k = 0; k < item->field_count(); ++k)
+                row.push_back(t_cell{item->field(k).bytes, item->field(k).length});
+            insert_rows_.push_back(std::move(row));
+        }
+    } else if (options.insert_source == 1) {
+        TDStringInput input(form);
+        input.setWindowTitle(title);
+        input.Label1->setText(title);
+        input.Edit1->setText(ui::to_qt(options.insert_string));
+        input.allow_empty = false;
+        if (run_dialog(input) != ui::k_ok) return 1;
+        options.insert_string = ui::to_sjis(input.Edit1->text());
+    } else {
+        return -2;
+    }
+    options.insert_side = side;
+    const int r = run_operation(9, side);
+    options.clipboard_table.reset();
+    insert_rows_.clear();
+    return r;
+}
+
+int c_Vantrel2::choose_font() {
+    QFont font = w->Editer->font();
+    const int r = ui::choose_font(form, font);
+    if (r == ui::k_ok) w->Editer->setFont(font);
+    return r;
+}
+
+int c_Vantrel2::choose_color(bool background) {
+    QColor c = to_qcolor(background ? color_bg_ : color_fg_);
+    const int r = ui::choose_color(form, c);
+    if (r != ui::k_ok) return r;
+    if (background)
+        set_colors(color_fg_, from_qcolor(c));
+    else
+        set_colors(from_qcolor(c), color_bg_);
+    return r;
+}
+
+void c_Vantrel2::set_colors(std::uint32_t foreground, std::uint32_t background) {
+    color_fg_ = foreground & 0xFFFFFF;
+    color_bg_ = background & 0xFFFFFF;
+    QPalette text = w->Editer->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        text.setColor(group, QPalette::Text, to_qcolor(color_fg_));
+        text.setColor(group, QPalette::Base, to_qcolor(color_bg_));
+    }
+    w->Editer->setPalette(text);
+    QPalette fg = w->sb_color_fg->palette();
+    fg.setColor(QPalette::ButtonText, to_qcolor(color_fg_));
+    w->sb_color_fg->setPalette(fg);
+    QPalette bg = w->sb_color_bg->palette();
+    bg.setColor(QPalette::ButtonText, to_qcolor(color_bg_));
+    w->sb_color_bg->setPalette(bg);
+    w->Editer->viewport()->update();
+}
+
+void c_Vantrel2::set_wordwrap(bool on) {
+    w->Editer->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    w->Editer->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    w->tb_wordwrap->setChecked(on);
+}
+
+void c_Vantrel2::set_readonly(bool on) {
+    w->Editer->setReadOnly(on);
+    w->tb_readonly->setChecked(on);
+}
+
+void c_Vantrel2::select_line() {
+    QTextCursor cursor = w->Editer->textCursor();
+    const QTextBlock block = cursor.block();
+    const int start = block.position();
+    // The line with its line end; the last line has none.
+    const int length = block.length() - (block.next().isValid() ? 0 : 1);
+    if (length <= 0) return;
+    cursor.setPosition(start);
+    cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+    w->Editer->setTextCursor(cursor);
+}
+
+void c_Vantrel2::ime_open(bool on) {
+    // Input methods follow the hints: Latin-only input is the closed state.
+    w->Editer->setInputMethodHints(on ? Qt::ImhNone : Qt::ImhLatinOnly | Qt::ImhNoPredictiveText);
+    QInputMethod* im = QGuiApplication::inputMethod();
+    if (!on) im->reset();
+    im->update(Qt::ImHints | Qt::ImEnabled);
+    if (on) im->show();
+}
+
+void c_Vantrel2::ime_reconvert() {
+    // Best effort: the input method learns the selection as the surrounding
+    // text and is shown; whether it offers candidates is its own affair.
+    if (!w->Editer->textCursor().hasSelection()) return;
+    ime_open(true);
+    QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
+}
+
+// ---- scrolling
+
+int c_Vantrel2::half_page_lines() const {
+    const int font_height = std::abs(QFontInfo(w->Editer->font()).pixelSize());
+    if (font_height <= 0) return 0;
+    return (w->Editer->viewport()->height() / font_height) / 2;
+}
+
+void c_Vantrel2::scroll(int kind) {
+    QScrollBar* bar = w->Editer->verticalScrollBar();
+    auto lines = [bar](int n, bool up) {
+        for (int i = 0; i < n; ++i)
+            bar->triggerAction(up ? QAbstractSlider::SliderSingleStepSub
+                                  : QAbstractSlider::SliderSingleStepAdd);
+    };
+    switch (kind) {
+    case k_page_up:
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        break;
+    case k_page_down:
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        break;
+    case k_half_page_up:
+    case k_half_page_down:
+        lines(half_page_lines(), kind == k_half_page_up);
+        break;
+    case k_some_lines_up:
+    case k_some_lines_down:
+        lines(some_lines_ ? some_lines_->value() : 0, kind == k_some_lines_up);
+        break;
+    case k_line_up:
+    case k_line_down:
+        lines(1, kind == k_line_up);
+        break;
+    case k_top:
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        break;
+    case k_bottom:
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        break;
+    default:
+        break;
+    }
+}
+
+void c_Vantrel2::timer_tick() {
+    if (w) scroll(w->cb_timer->currentIndex());
+}
+
+// ---- wiring
+
+void c_Vantrel2::set_hints() {
+    struct t_hint {
+        QWidget* control;
+        const char* hint;
+    };
+    const t_hint hints[] = {
+        {w->sb_top, "テキストの先頭へ"},
+        {w->sb_bottom, "テキストの最後尾へ"},
+        {w->sb_up, "１行上に"},
+        {w->sb_down, "１行下に"},
+        {w->sb_page_up, "１ページ上へ"},
+        {w->sb_page_down, "１ページ下へ"},
+        {w->sb_half_page_up, "半ページ上へ"},
+        {w->sb_half_page_down, "半ページ下へ"},
+        {w->ed_some_line, "任意の数行"},
+        {w->ud_some_line, "任意の数行"},
+        {w->sb_some_line_up, "任意の数行、上へ"},
+        {w->sb_some_line_down, "任意の数行、下へ"},
+        {w->cb_timer, "自動スクロールの種別"},
+        {w->ck_timer, "自動スクロール"},
+        {w->ed_timer, "自動スクロールの間隔（秒）"},
+        {w->ud_timer, "自動スクロールの間隔（秒）"},
+        {w->tb_copy, "文字列のコピー"},
+        {w->tb_cut, "文字列の切り取り"},
+        {w->tb_paste, "文字列の貼り付け"},
+        {w->tb_find, "文字列の検索"},
+        {w->tb_find_before, "文字列を上へ検索"},
+        {w->tb_find_next, "文字列を下へ検索"},
+        {w->tb_replace, "文字列の置き換え"},
+        {w->tb_font, "フォントの変更"},
+        {w->tb_property, "ファイル情報の表示"},
+        {w->tb_readonly, "書き込み禁止"},
+        {w->tb_open, "ファイルを開く"},
+        {w->tb_save, "ファイルの上書き"},
+        {w->tb_save_as, "ファイルを選択して保存する"},
+        {w->tb_selall, "テキストを全て選択する"},
+        {w->tb_undo, "元に戻す"},
+        {w->tb_wordwrap, "ウィンドウの幅での折り返し"},
+        {w->sb_color_fg, "テキストの文字色を変更"},
+        {w->sb_color_bg, "テキストの背景色を変更"},
+        {w->sb_kugyo, "半角／全角の空白やTABだけの行を除去する"},
+        {w->sb_kugyo2, "半角／全角の空白やTABだけの行を詰める"},
+        {w->sb_trim, "行の先頭や末尾の半角／全角の空白やTABを除去する"},
+        {w->sb_ewbun_eng, "英文を除去する"},
+        {w->sb_ewbun_jpn, "和文を除去する"},
+        {w->sb_sameline, "同じ行を除去する"},
+        {w->sb_bigSmall, "アルファベットの大文字を小文字に変換"},
+        {w->sb_smallBig, "アルファベットの小文字を大文字に変換"},
+        {w->sb_zenHan, "全角を半角に変換"},
+        {w->sb_hanZen, "半角を全角に変換"},
+        {w->sb_htmltxt, "HTMLをテキストに変換"},
+        {w->sb_eibun, "英文を整形"},
+        {w->sb_insrt_head, "行の先頭に文字列を挿入"},
+        {w->sb_insrt_rear, "行の末尾に文字列を挿入"},
+        {w->sb_colmn, "行を何列かに複製する"},
+    };
+    for (const t_hint& h : hints) {
+        h.control->setStatusTip(ui::u8(h.hint));
+        h.control->setToolTip(ui::u8(h.hint));
+    }
+    form->installEventFilter(events_.get());
+}
+
+void c_Vantrel2::wire() {
+    QObject* ctx = events_.get();
+    auto click = [ctx](QAbstractButton* b, auto f) {
+        QObject::connect(b, &QAbstractButton::clicked, ctx, f);
+    };
+    auto on = [ctx](QAction* a, auto f) { QObject::connect(a, &QAction::triggered, ctx, f); };
+    auto both = [&](QAction* a, QAction* p, QAbstractButton* b, auto f) {
+        if (a) on(a, f);
+        if (p) on(p, f);
+        if (b) click(b, f);
+    };
+    QPlainTextEdit* text = w->Editer;
+
+    // Operations.
+    click(w->sb_kugyo, [this] { run_operation(1, 0); });
+    click(w->sb_kugyo2, [this] { run_operation(1, 1); });
+    click(w->sb_trim, [this] { run_operation(2, 0); });
+    click(w->sb_ewbun_eng, [this] { run_operation(3, 0); });
+    click(w->sb_ewbun_jpn, [this] { run_operation(3, 1); });
+    click(w->sb_sameline, [this] {
+        if (same_line_dialog() == ui::k_ok) run_operation(4, 0);
+    });
+    click(w->sb_bigSmall, [this] { run_operation(5, 1); });
+    click(w->sb_smallBig, [this] { run_operation(5, 0); });
+    click(w->sb_zenHan, [this] {
+        if (width_dialog() == ui::k_ok) run_operation(6, 1);
+    });
+    click(w->sb_hanZen, [this] {
+        if (width_dialog() == ui::k_ok) run_operation(6, 0);
+    });
+    click(w->sb_htmltxt, [this] {
+        if (html_dialog() == ui::k_ok) run_operation(7, 0);
+    });
+    click(w->sb_eibun, [this] {
+        if (eibun_dialog() == ui::k_ok) run_operation(8, 0);
+    });
+    click(w->sb_insrt_head, [this] { insert_lines(0); });
+    click(w->sb_insrt_rear, [this] { insert_lines(1); });
+    click(w->sb_colmn, [this] {
+        if (column_dialog() == ui::k_ok) run_operation(10, 0);
+    });
+
+    // File.
+    both(w->mm_open, nullptr, w->tb_open, [this] { open_command(); });
+    both(w->mm_save, nullptr, w->tb_save, [this] { save(false); });
+    both(w->mm_save_as, nullptr, w->tb_save_as, [this] { save(true); });
+    on(w->mm_close, [this] { form->close(); });
+
+    // Editing.
+    both(w->mm_undo, w->pp_undo, w->tb_undo, [text] { text->undo(); });
+    both(w->mm_copy, w->pp_copy, w->tb_copy, [text] { text->copy(); });
+    both(w->mm_cut, w->pp_cut, w->tb_cut, [text] { text->cut(); });
+    both(w->mm_paste, w->pp_paste, w->tb_paste, [text] { text->paste(); });
+    both(w->mm_selall, w->pp_selall, w->tb_selall, [text] { text->selectAll(); });
+    on(w->pp_selline, [this] { select_line(); });
+    // The find and replace commands (mm_find, pp_find, tb_find and the
+    // others) belong to the find object and are connected by it.
+
+    // Settings and view.
+    both(w->mm_font, w->pp_font, w->tb_font, [this] { choose_font(); });
+    click(w->sb_color_fg, [this] { choose_color(false); });
+    click(w->sb_color_bg, [this] { choose_color(true); });
+    click(w->tb_wordwrap, [this] { set_wordwrap(w->tb_wordwrap->isChecked()); });
+    click(w->tb_readonly, [this] { set_readonly(w->tb_readonly->isChecked()); });
+    both(w->mm_property, w->pp_property, w->tb_property, [this] { property_dialog(); });
+    on(w->pp_ime_on, [this] { ime_open(true); });
+    on(w->pp_ime_off, [this] { ime_open(false); });
+    on(w->pp_ime_exchange, [this] { ime_reconvert(); });
+    QObject::connect(text, &QWidget::customContextMenuRequested, ctx, [this](const QPoint& at) {
+        w->PopupMenu1->popup(w->Editer->viewport()->mapToGlobal(at));
+    });
+    QObject::connect(text->document(), &QTextDocument::modificationChanged, ctx,
+                     [this](bool changed) { modified = changed; });
+
+    // Scrolling.
+    const std::pair<QAbstractButton*, int> scrolls[] = {
+        {w->sb_top, k_top},
+        {w->sb_bottom, k_bottom},
+        {w->sb_page_up, k_page_up},
+        {w->sb_page_down, k_page_down},
+        {w->sb_half_page_up, k_half_page_up},
+        {w->sb_half_page_down, k_half_page_down},
+        {w->sb_some_line_up, k_some_lines_up},
+        {w->sb_some_line_down, k_some_lines_down},
+        {w->sb_up, k_line_up},
+        {w->sb_down, k_line_down},
+    };
+    for (const auto& [button, kind] : scrolls)
+        click(button, [this, k = kind] { scroll(k); });
+    QObject::connect(w->ck_timer, &QCheckBox::toggled, ctx, [this](bool on_) {
+        if (on_)
+            w->Timer1->start();
+        else
+            w->Timer1->stop();
+    });
+    QObject::connect(w->ed_timer, &QLineEdit::textChanged, ctx, [this] {
+        // Below one second the scrolling would never rest.
+        const int seconds = timer_seconds_ ? timer_seconds_->value() : 0;
+        if (seconds >= 1 && seconds * 1000 != w->Timer1->interval())
+            w->Timer1->setInterval(seconds * 1000);
+    });
+    QObject::connect(w->Timer1, &QTimer::timeout, ctx, [this] { timer_tick(); });
+}

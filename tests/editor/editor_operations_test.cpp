@@ -1,0 +1,275 @@
+// The text operations of the editor window: every button on a small text,
+// the selection and whole-text ranges, the status texts and the engine's
+// temporary files.
+#include "editor/TDEibun.h"
+#include "editor/TDHtmlTxt.h"
+#include "editor/TDInsStr.h"
+#include "editor/TDSameLine.h"
+#include "editor/TDStringInput.h"
+#include "editor/TDValue.h"
+#include "editor/TDZenHan.h"
+#include "platform/ui/ui_clipboard.h"
+#include "platform/ui/ui_text.h"
+#include "window_fixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QToolButton>
+
+namespace {
+
+using edtest::dialog_as;
+using edtest::editor_window;
+using t_answer = std::function<int(ui::t_request&)>;
+
+// Accepts every dialog as it opens.
+int accept_all(ui::t_request&) {
+    return ui::k_ok;
+}
+
+// Insert: choose the typed string and type it.
+t_answer typed(const char* text) {
+    return [text](ui::t_request& r) {
+        if (auto* d = dialog_as<TDInsStr>(r)) d->rb_input->setChecked(true);
+        if (auto* d = dialog_as<TDStringInput>(r)) d->Edit1->setText(QString::fromUtf8(text));
+        return ui::k_ok;
+    };
+}
+
+int comma_breaks(ui::t_request& r) {
+    if (auto* d = dialog_as<TDEibun>(r)) d->ck_Comma->setChecked(true);
+    return ui::k_ok;
+}
+
+t_answer columns(const char* count) {
+    return [count](ui::t_request& r) {
+        if (auto* d = dialog_as<TDValue>(r)) d->Edit1->setText(QString::fromLatin1(count));
+        return ui::k_ok;
+    };
+}
+
+struct op_row {
+    const char* name;
+    QToolButton* TWVantrel2::*button;
+    t_answer answer;
+    const char* clipboard; // null: left as it is
+    const char* input;
+    const char* expected;
+    int count;
+};
+
+// Failures name the row.
+void PrintTo(const op_row& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class editor_operation : public editor_window, public testing::WithParamInterface<op_row> {};
+
+// Whole-text mode: the text is replaced by the engine's result and the
+// count is reported.
+TEST_P(editor_operation, whole_text) {
+    const op_row& r = GetParam();
+    open();
+    answer = r.answer;
+    if (r.clipboard) ui::set_clipboard_text(r.clipboard);
+    set_text(ui::u8(r.input));
+    (form.get()->*r.button)->click();
+    EXPECT_EQ(text(), ui::u8(r.expected));
+    EXPECT_EQ(status(), ui::u8("%1行を処理しました。").arg(r.count));
+    EXPECT_TRUE(ed->modified);
+    EXPECT_EQ(form->Editer->textCursor().position(), 0);
+    EXPECT_TRUE(temp_files().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    buttons, editor_operation,
+    testing::Values(
+        op_row{"kugyo", &TWVantrel2::sb_kugyo, nullptr, nullptr, "\n\nx\n  \n \n\t\ny\n", "x\ny\n",
+               5},
+        op_row{"kugyo2", &TWVantrel2::sb_kugyo2, nullptr, nullptr, "\n\nx\n  \n \n\t\ny\n",
+               "\nx\n\ny\n", 3},
+        op_row{"trim", &TWVantrel2::sb_trim, nullptr, nullptr, "\t　ab \n   \n", "ab\n   \n", 1},
+        op_row{"ewbun_eng", &TWVantrel2::sb_ewbun_eng, nullptr, nullptr, "abc\nｱｲｳ\nｶﾞ\n漢字\n\n",
+               "ｶﾞ\n漢字\n", 3},
+        op_row{"ewbun_jpn", &TWVantrel2::sb_ewbun_jpn, nullptr, nullptr, "abc\n漢字\n", "abc\n", 1},
+        op_row{"sameline", &TWVantrel2::sb_sameline, accept_all, nullptr, "abc\nabc\nabcd\nab\nx\n",
+               "abc\nx\n", 3},
+        op_row{"bigSmall", &TWVantrel2::sb_bigSmall, nullptr, nullptr, "ABC ＡＢＣ\nabc\n",
+               "abc ＡＢＣ\nabc\n", 1},
+        op_row{"smallBig", &TWVantrel2::sb_smallBig, nullptr, nullptr, "abc\n", "ABC\n", 1},
+        op_row{"zenHan", &TWVantrel2::sb_zenHan, accept_all, nullptr, "ＡＢＣ１\n", "ABC1\n", 1},
+        op_row{"hanZen", &TWVantrel2::sb_hanZen, accept_all, nullptr, "a1\n", "ａ１\n", 1},
+        op_row{"htmltxt", &TWVantrel2::sb_htmltxt, accept_all, nullptr, "<p>a&amp;b</p>\n", "a&b\n",
+               1},
+        // Every input line ends in two spaces; with the comma option a comma
+        // ends a line too.
+        op_row{"eibun_comma", &TWVantrel2::sb_eibun, comma_breaks, nullptr, "One, two\nthree.\n",
+               "One, \ntwo  three.  \n", 2},
+        op_row{"insrt_head_typed", &TWVantrel2::sb_insrt_head, typed("> "), nullptr, "a\nb\n",
+               "> a\n> b\n", 2},
+        op_row{"insrt_rear_pasted", &TWVantrel2::sb_insrt_rear, accept_all, "x\ny\n", "1\n2\n3\n",
+               "1\tx\n2\ty\n3\tx\n", 3},
+        op_row{"colmn", &TWVantrel2::sb_colmn, columns("3"), nullptr, "ab\n", "ab\tab\tab\n", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(editor_window, selection_mode_replaces_only_the_selection) {
+    open();
+    set_text(QStringLiteral("  a\n  b\n  c\n"));
+    form->tb_select->click();
+    EXPECT_TRUE(form->tb_select->isChecked());
+    EXPECT_FALSE(form->tb_all->isChecked());
+    QTextCursor cursor(form->Editer->document()->findBlockByNumber(1));
+    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+    form->Editer->setTextCursor(cursor);
+    form->sb_trim->click();
+    EXPECT_EQ(text(), QStringLiteral("  a\nb\n  c\n"));
+    EXPECT_EQ(status(), ui::u8("1行を処理しました。"));
+}
+
+TEST_F(editor_window, selection_inside_a_line_ends_the_line_there) {
+    open();
+    set_text(QStringLiteral("keep abc tail\n"));
+    form->tb_select->click();
+    QTextCursor cursor(form->Editer->document());
+    cursor.setPosition(5);
+    cursor.setPosition(8, QTextCursor::KeepAnchor);
+    form->Editer->setTextCursor(cursor);
+    form->sb_smallBig->click();
+    // The engine ends every line it writes with a line end.
+    EXPECT_EQ(text(), QStringLiteral("keep ABC\n tail\n"));
+}
+
+TEST_F(editor_window, selection_mode_without_a_selection_does_nothing) {
+    open();
+    set_text(QStringLiteral("  a\n"));
+    form->tb_select->click();
+    form->sb_trim->click();
+    EXPECT_EQ(text(), QStringLiteral("  a\n"));
+    EXPECT_EQ(status(), QString());
+    EXPECT_EQ(ed->run_operation(2, 0), -1);
+}
+
+TEST_F(editor_window, empty_text_does_nothing) {
+    open();
+    form->sb_kugyo->click();
+    EXPECT_EQ(status(), QString());
+    EXPECT_TRUE(temp_files().empty());
+}
+
+TEST_F(editor_window, nothing_to_do_leaves_the_text) {
+    open(dir.write("clean.txt", "a\r\nb\r\n"));
+    form->sb_trim->click();
+    EXPECT_EQ(text(), QStringLiteral("a\nb\n"));
+    EXPECT_EQ(status(), ui::u8("必要ありませんでした。"));
+    EXPECT_FALSE(ed->modified);
+    EXPECT_EQ(ed->run_operation(2, 0), 1);
+    EXPECT_TRUE(temp_files().empty());
+}
+
+TEST_F(editor_window, empty_output_empties_the_range) {
+    open();
+    set_text(QStringLiteral("keep\nabc\ndef\nkeep2"));
+    form->tb_select->click();
+    QTextCursor cursor(form->Editer->document()->findBlockByNumber(1));
+    cursor.setPosition(form->Editer->document()->findBlockByNumber(3).position(),
+                       QTextCursor::KeepAnchor);
+    form->Editer->setTextCursor(cursor);
+    form->sb_ewbun_eng->click();
+    EXPECT_EQ(text(), QStringLiteral("keep\nkeep2"));
+    EXPECT_EQ(status(), ui::u8("2行を処理しました。"));
+}
+
+TEST_F(editor_window, engine_failure_reports_and_keeps_the_text) {
+    open();
+    set_text(QStringLiteral("ab\n"));
+    answer = columns("0"); // not a count the engine takes
+    form->sb_colmn->click();
+    EXPECT_EQ(ed->options.column_count, 0);
+    EXPECT_EQ(text(), QStringLiteral("ab\n"));
+    EXPECT_EQ(status(), ui::u8("失敗しました(-1)。"));
+    EXPECT_EQ(ed->run_operation(10, 0), -2);
+    EXPECT_TRUE(temp_files().empty());
+}
+
+TEST_F(editor_window, whole_text_result_shows_from_the_top) {
+    open();
+    QString many;
+    for (int i = 0; i < 300; ++i)
+        many += QStringLiteral("  line %1\n").arg(i);
+    set_text(many);
+    QScrollBar* bar = form->Editer->verticalScrollBar();
+    form->sb_bottom->click();
+    ASSERT_GT(bar->value(), 0);
+    form->sb_trim->click();
+    EXPECT_EQ(status(), ui::u8("300行を処理しました。"));
+    EXPECT_EQ(form->Editer->textCursor().position(), 0);
+    EXPECT_FALSE(form->Editer->textCursor().hasSelection());
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(form->Editer->document()->firstBlock().text(), QStringLiteral("line 0"));
+}
+
+TEST_F(editor_window, an_operation_cannot_be_undone) {
+    open();
+    set_text(QStringLiteral("ABC\n"));
+    QTest::keyClicks(form->Editer, "X");
+    ASSERT_EQ(text(), QStringLiteral("XABC\n"));
+    form->sb_bigSmall->click();
+    EXPECT_EQ(text(), QStringLiteral("xabc\n"));
+    form->tb_undo->click();
+    EXPECT_EQ(text(), QStringLiteral("xabc\n"));
+    // Typing afterwards can be undone again.
+    QTest::keyClicks(form->Editer, "Y");
+    form->mm_undo->trigger();
+    EXPECT_EQ(text(), QStringLiteral("xabc\n"));
+}
+
+TEST_F(editor_window, other_files_in_the_temporary_folder_are_left_alone) {
+    const std::string taken = temp.write("Vantrel2_0000.tmp", "not ours");
+    open();
+    set_text(QStringLiteral("abc\n"));
+    form->sb_smallBig->click();
+    EXPECT_EQ(text(), QStringLiteral("ABC\n"));
+    EXPECT_EQ(temp_files(), std::vector<std::string>{"Vantrel2_0000.tmp"});
+    EXPECT_EQ(testsupport::temp_dir::read(taken), "not ours");
+}
+
+TEST_F(editor_window, cancelled_dialogs_run_nothing) {
+    open();
+    set_text(QStringLiteral("a\na\n"));
+    answer = nullptr; // every dialog cancelled
+    for (QToolButton* b :
+         {form->sb_sameline, form->sb_zenHan, form->sb_hanZen, form->sb_htmltxt, form->sb_eibun,
+          form->sb_insrt_head, form->sb_insrt_rear, form->sb_colmn})
+        b->click();
+    EXPECT_EQ(text(), QStringLiteral("a\na\n"));
+    EXPECT_EQ(status(), QString());
+    EXPECT_EQ(seen.size(), 8u);
+}
+
+TEST_F(editor_window, insert_from_an_empty_clipboard_stops) {
+    open();
+    set_text(QStringLiteral("a\n"));
+    ui::set_clipboard_text(std::string());
+    answer = accept_all;
+    EXPECT_EQ(ed->insert_lines(0), 1);
+    EXPECT_EQ(text(), QStringLiteral("a\n"));
+    EXPECT_FALSE(ed->options.clipboard_table);
+}
+
+TEST_F(editor_window, insert_keeps_japanese_cells_as_system_text) {
+    open();
+    set_text(ui::u8("本\n"));
+    ui::set_clipboard_text("\x82\xA0\t\x82\xA2\n"); // あ TAB い
+    answer = accept_all;
+    form->sb_insrt_head->click();
+    EXPECT_EQ(shown(), "\x82\xA0\t\x82\xA2\t\x96\x7B\n");
+}
+
+} // namespace
