@@ -287,9 +287,9 @@ int run_edit(int argc, char** argv) {
         job.release_kind(op->kind);
     }
     if (r == k_job_zero_bytes) {
-        return fail("edit", k_exit_failed,
-                    std::string(input_arg ? "'" + std::string(input_arg) + "'" : "standard input") +
-                        " holds zero bytes: it is not a text file (nothing written)");
+        std::string what = input_arg ? std::string("'") + input_arg + "'" : std::string("standard input");
+        what += " holds zero bytes: it is not a text file (nothing written)";
+        return fail("edit", k_exit_failed, what);
     }
     if (r != 0) {
         if (!result_path.empty()) delete_file(result_path.c_str());

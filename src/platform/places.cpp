@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <chrono>
 #include <mutex>
 #include <poll.h>
 #include <pwd.h>
@@ -121,6 +122,11 @@ class mount_cache {
             loaded_ = false;
         }
         if (loaded_) {
+            // Folder listings ask for every entry: a table at most a quarter
+            // of a second old is fresh enough.
+            const auto now = std::chrono::steady_clock::now();
+            if (now - last_poll_ < std::chrono::milliseconds(250)) return true;
+            last_poll_ = now;
             struct pollfd p {
                 fd_, POLLPRI, 0
             };
@@ -145,6 +151,7 @@ class mount_cache {
     const std::unordered_map<std::string, int>& types() const { return types_; }
 
   private:
+    std::chrono::steady_clock::time_point last_poll_{};
     void load(std::string_view text) {
         std::vector<mount_point> parsed;
         parse_mountinfo(text, parsed);
