@@ -36,5 +36,6 @@ int run_convert(int argc, char** argv);
 int run_edit(int argc, char** argv);
 int run_find(int argc, char** argv);
 int run_grep(int argc, char** argv);
+int run_compare(int argc, char** argv);
 
 } // namespace cli

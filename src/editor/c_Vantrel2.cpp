@@ -373,7 +373,10 @@ int c_Vantrel2::load_file(const std::string& name, bool remember) {
 int c_Vantrel2::save_file(const std::string& name, bool remember) {
     if (name.empty()) return -1;
     const std::string stored = line_ends_.give(shown_text());
-    if (write_bytes(name.c_str(), "wb", stored.data(), stored.size()) != 0) return -2;
+    // Written beside the file and renamed over it: a full disk or a
+    // read-only folder leaves the old file as it was.
+    if (platform::replace_file_contents(name.c_str(), stored.data(), stored.size(), nullptr) != 0)
+        return -2;
     // What is on the disk now is what later saves keep line by line.
     line_ends_.take(stored);
     if (remember) {
@@ -393,7 +396,12 @@ int c_Vantrel2::save(bool choose_name) {
         name = ui::path_to_sjis(chosen);
     }
     int r = save_file(name, true);
-    if (r != 0) show_status(failed_text(r));
+    if (r != 0) {
+        show_status(failed_text(r));
+        ui::message(form, caption(),
+                    ui::u8("保存できませんでした。元のファイルはそのままです。\n") +
+                        ui::path_to_qt(name));
+    }
     return r;
 }
 

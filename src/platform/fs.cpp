@@ -303,6 +303,44 @@ int copy_regular_file(const char* from, const char* to, bool overwrite, bool wri
     return copy_native(to_native(from), to_native(to), overwrite, write_through, err);
 }
 
+int replace_file_contents(const char* path, const void* bytes, std::size_t count, int* err) {
+    if (!path || (!bytes && count > 0)) return fail(err, EINVAL);
+    std::string target = to_native(path);
+    auto slash = target.find_last_of('/');
+    std::string prefix = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    struct stat old {};
+    bool existed = ::stat(target.c_str(), &old) == 0;
+    if (existed && !S_ISREG(old.st_mode)) return fail(err, EISDIR);
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = prefix + ".vantrel2-save-" + random_suffix(10);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return fail(err);
+    int e = 0;
+    const char* p = static_cast<const char*>(bytes);
+    for (std::size_t done = 0; done < count && e == 0;) {
+        ssize_t w = ::write(fd, p + done, count - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0)
+            e = w < 0 ? errno : ENOSPC;
+        else
+            done += static_cast<std::size_t>(w);
+    }
+    if (e == 0 && existed) ::fchmod(fd, old.st_mode & 07777);
+    if (e == 0 && ::fsync(fd) != 0) e = errno;
+    if (::close(fd) != 0 && e == 0) e = errno;
+    if (e == 0 && ::rename(temp.c_str(), target.c_str()) != 0) e = errno;
+    if (e != 0) {
+        ::unlink(temp.c_str());
+        return fail(err, e);
+    }
+    sync_parent(target);
+    return 0;
+}
+
 int remove_file(const char* path, int* err) {
     if (!path) return fail(err, EINVAL);
     if (::unlink(to_native(path).c_str()) != 0) return fail(err);

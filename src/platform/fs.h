@@ -78,6 +78,11 @@ int move_path(const char* from, const char* to, bool replace, bool write_through
 // leaves a half-written target. 0, or -1 with errno in *err.
 int copy_regular_file(const char* from, const char* to, bool overwrite, bool write_through,
                       int* err);
+// Writes a whole file safely: the bytes go to a new file beside it, reach
+// the disk, and are renamed over the old one, which keeps its permission
+// bits; on any failure the old file stays as it was and nothing is left
+// behind. 0, or -1 with errno in *err.
+int replace_file_contents(const char* path, const void* bytes, std::size_t count, int* err);
 // Deletes a file (not a folder). 0, or -1 with errno.
 int remove_file(const char* path, int* err);
 // Creates one folder. 0, or -1 with errno (EEXIST when it exists).

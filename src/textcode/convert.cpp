@@ -21,7 +21,8 @@ t_text_sink::t_text_sink(std::FILE* stream)
     : stream_(stream), buffer_(std::make_unique_for_overwrite<char[]>(k_stage)) {}
 
 t_text_sink::t_text_sink(char* block, std::int32_t block_size)
-    : block_(block), block_size_(block_size), buffer_(std::make_unique_for_overwrite<char[]>(k_stage)) {}
+    : block_(block), block_size_(block_size),
+      buffer_(std::make_unique_for_overwrite<char[]>(k_stage)) {}
 
 t_text_sink::~t_text_sink() = default;
 
@@ -392,15 +393,24 @@ int convert_file(const char* source, const char* target, int from, int to, int l
     std::int32_t size = 0;
     if (load_file(source, &region, &data, &size) != 0) return -3;
 
-    // Written beside the target, renamed into place only when complete.
-    std::string folder = target;
-    auto slash = folder.find_last_of('/');
-    folder =
-        slash == std::string::npos ? std::string(".") : folder.substr(0, slash == 0 ? 1 : slash);
+    // A target with content is written beside and renamed into place only
+    // when complete, so a failure never costs its old content. A missing or
+    // empty target (a reserved temporary name) is written directly: renaming
+    // over a file makes some file systems flush it to disk at once.
+    const std::int64_t existing = file_size(target);
+    const bool direct = existing <= 0;
     std::string temp;
-    if (platform::create_unique_file(folder.c_str(), ".vantrel2-", temp, nullptr) != 0) {
-        unload_file(&region, data);
-        return -3;
+    if (direct) {
+        temp = target;
+    } else {
+        std::string folder = target;
+        auto slash = folder.find_last_of('/');
+        folder = slash == std::string::npos ? std::string(".")
+                                            : folder.substr(0, slash == 0 ? 1 : slash);
+        if (platform::create_unique_file(folder.c_str(), ".vantrel2-", temp, nullptr) != 0) {
+            unload_file(&region, data);
+            return -3;
+        }
     }
     int r = -3;
     if (std::FILE* f = platform::open_stream(temp.c_str(), "wb")) {
@@ -413,6 +423,15 @@ int convert_file(const char* source, const char* target, int from, int to, int l
         if (std::fclose(f) != 0) r = -3;
     }
     unload_file(&region, data);
+    if (direct) {
+        if (r == 0) return 0;
+        // Nothing of value was there: leave no half-written file.
+        if (existing < 0)
+            platform::remove_file(temp.c_str(), nullptr);
+        else if (std::FILE* f = platform::open_stream(temp.c_str(), "wb"))
+            std::fclose(f);
+        return -3;
+    }
     if (r == 0 && platform::move_path(temp.c_str(), target, true, false, nullptr) == 0) return 0;
     platform::remove_file(temp.c_str(), nullptr);
     return -3;

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -170,6 +173,35 @@ TEST(platform_fs, copy_keeps_target_unless_overwrite_and_carries_mode) {
     EXPECT_EQ(native_names(d.path()).size(), 2u) << "no temporary copy left";
     EXPECT_EQ(
         platform::copy_regular_file(d.path().c_str(), d.file("x").c_str(), false, false, &err), -1);
+}
+
+TEST(platform_fs, replacing_contents_keeps_the_old_file_on_failure) {
+    temp_dir d;
+    std::string p = d.write("doc.txt", "old text");
+    ::chmod(p.c_str(), 0640);
+    ASSERT_EQ(platform::replace_file_contents(p.c_str(), "new", 3, nullptr), 0);
+    EXPECT_EQ(temp_dir::read(p), "new");
+    EXPECT_EQ(fs::status(p).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // A full disk: the child may write only a few bytes per file.
+    std::string big(1 << 16, 'x');
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        int err = 0;
+        ::_exit(platform::replace_file_contents(p.c_str(), big.data(), big.size(), &err) == -1 ? 0
+                                                                                               : 1);
+    }
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "the write was reported as failed";
+    EXPECT_EQ(temp_dir::read(p), "new") << "the old file stays";
+    EXPECT_EQ(native_names(d.path()).size(), 1u) << "nothing left behind";
+    int err = 0;
+    EXPECT_EQ(platform::replace_file_contents(d.path().c_str(), "x", 1, &err), -1)
+        << "a folder is not replaced";
 }
 
 TEST(platform_fs, unique_files_never_collide) {
