@@ -8,6 +8,7 @@
 #include "textengine/c_fileedit2.h"
 #include "textengine/c_fileedit2_eibun.h"
 #include "textengine/c_fileedit2_htmltxt.h"
+#include "textengine/c_find.h"
 
 #include <cstdio>
 #include <cstring>
@@ -51,6 +52,13 @@ constexpr const char* k_help =
     "                     default 1100011111111)\n"
     "  eibun              shape English text into one sentence a line\n"
     "                     [--break CHARS] (any of ;:,)]} : also break after them)\n"
+    "  replace            replace all matches: --find TEXT [--replace TEXT]\n"
+    "                     [--ignore-case] [--ignore-width]\n"
+    "                     [--anchor whole|head|tail|any] [--escapes]\n"
+    "                     (--escapes: `t TAB, `n CR LF, `` backquote in both texts);\n"
+    "                     or --word-list FILE (a replace-word list: its pairs, in\n"
+    "                     order, each with its own options and replacement; with\n"
+    "                     --replace TEXT every match gets TEXT instead)\n"
     "\n"
     "options:\n"
     "  -o OUTPUT          write the result to OUTPUT\n"
@@ -81,6 +89,7 @@ const operation k_operations[] = {
     {"columns", k_job_columns, nullptr},
     {"eibun", k_job_eibun, nullptr},
     {"html", k_job_html, nullptr},
+    {"replace", k_job_replace_all, nullptr},
 };
 
 // The editor's status line, in UTF-8 for the terminal.
@@ -164,6 +173,11 @@ int run_edit(int argc, char** argv) {
     const char* output_arg = nullptr;
     const char* table_arg = nullptr;
     bool utf8 = false, options_done = false;
+    // replace: the find object and what the options set on it.
+    c_find find;
+    const char* word_list_arg = nullptr;
+    std::string find_text, replace_text;
+    bool has_find = false, has_replace = false, own_options = false;
     for (int i = 2; i < argc; ++i) {
         std::string_view a = argv[i];
         auto value = [&](const char* what) -> const char* {
@@ -185,6 +199,35 @@ int run_edit(int argc, char** argv) {
             job.option_a = true;
         } else if (!options_done && a == "--ignore-width" && op->kind == k_job_same_lines) {
             job.option_b = true;
+        } else if (!options_done && (a == "--find" || a == "--replace") &&
+                   op->kind == k_job_replace_all) {
+            const bool is_find = a == "--find";
+            const char* v = value(argv[i]);
+            if (!v || (is_find && !*v))
+                return usage_error("edit", k_usage, std::string(a) + " needs a text");
+            if (!platform::utf8_to_sjis_exact(v, is_find ? find_text : replace_text))
+                return usage_error("edit", k_usage,
+                                   std::string(a) + " holds characters that Shift-JIS cannot hold");
+            (is_find ? has_find : has_replace) = true;
+        } else if (!options_done && a == "--word-list" && op->kind == k_job_replace_all) {
+            if (!(word_list_arg = value("--word-list")))
+                return usage_error("edit", k_usage, "--word-list needs a file");
+        } else if (!options_done && a == "--ignore-case" && op->kind == k_job_replace_all) {
+            find.ignore_case = own_options = true;
+        } else if (!options_done && a == "--ignore-width" && op->kind == k_job_replace_all) {
+            find.ignore_width = own_options = true;
+        } else if (!options_done && a == "--escapes" && op->kind == k_job_replace_all) {
+            find.find_escapes = find.replace_escapes = true;
+        } else if (!options_done && a == "--anchor" && op->kind == k_job_replace_all) {
+            const char* v = value("--anchor");
+            static const char* const k_anchors[4] = {"whole", "head", "tail", "any"};
+            int kind = -1;
+            for (int k = 0; v && k < 4; ++k)
+                if (std::strcmp(v, k_anchors[k]) == 0) kind = k;
+            if (kind < 0)
+                return usage_error("edit", k_usage, "--anchor takes whole, head, tail or any");
+            find.match_kind = kind;
+            own_options = true;
         } else if (!options_done && a == "--groups" && op->kind == k_job_width) {
             const char* v = value("--groups");
             if (!v || !parse_groups(v, job.option_groups))
@@ -231,6 +274,32 @@ int run_edit(int argc, char** argv) {
                            std::string(op->name) + " needs --text TEXT or --table FILE");
     if (table_arg && !job.insert_text.empty())
         return usage_error("edit", k_usage, "--text and --table exclude each other");
+    if (op->kind == k_job_replace_all) {
+        if (!has_find && !word_list_arg)
+            return usage_error("edit", k_usage, "replace needs --find TEXT or --word-list FILE");
+        if (has_find && word_list_arg)
+            return usage_error("edit", k_usage, "--find and --word-list exclude each other");
+        if (word_list_arg && own_options)
+            return usage_error("edit", k_usage, "the pairs of --word-list carry their own options");
+        find.set_find_text(find_text);
+        find.set_replace_text(replace_text);
+        if (word_list_arg) {
+            const int r = find.load_list_file(system_path(word_list_arg).c_str());
+            if (r == k_list_no_header)
+                return fail("edit", k_exit_failed,
+                            std::string("'") + word_list_arg +
+                                "' is not a replace-word list (its first line is not " +
+                                std::string(k_list_header) + ")");
+            if (r != 0)
+                return fail("edit", k_exit_failed,
+                            std::string("cannot read '") + word_list_arg + "'");
+            if (find.pair_count() == 0)
+                return fail("edit", k_exit_failed,
+                            std::string("'") + word_list_arg + "' holds no pairs");
+            find.list_mode = true;
+            find.replace_each = !has_replace;
+        }
+    }
 
     // The pasted table: rows of cells read by the list reader.
     c_fkwdlist table_reader;
@@ -269,7 +338,9 @@ int run_edit(int argc, char** argv) {
             return fail("edit", k_exit_failed, "standard input is 2 GiB or larger");
     }
     // The editor's walk would end at a zero byte; a file is never cut here.
-    job.refuse_zero_bytes = true;
+    // Replace all walks the whole text by its length and cuts nothing.
+    job.refuse_zero_bytes = op->kind != k_job_replace_all;
+    t_job_search* search = op->kind == k_job_replace_all ? &find : nullptr;
 
     if (job.set_temp_folder(std::string()) != 0)
         return fail("edit", k_exit_failed, "no usable folder for temporary files");
@@ -280,9 +351,9 @@ int run_edit(int argc, char** argv) {
     if (empty) {
         r = 0; // nothing to process: the output is the (empty) input
     } else if ((r = job.prepare_kind(op->kind)) == 0) {
-        r = input_arg ? job.run_on_file(op->kind, input.c_str(), nullptr, &result_path, &count)
+        r = input_arg ? job.run_on_file(op->kind, input.c_str(), search, &result_path, &count)
                       : job.run_on_text(op->kind, stdin_text.data(),
-                                        static_cast<std::int32_t>(stdin_text.size()), nullptr,
+                                        static_cast<std::int32_t>(stdin_text.size()), search,
                                         &result_path, &count);
         job.release_kind(op->kind);
     }

@@ -108,4 +108,60 @@ TEST(cli, edit_refuses_zero_bytes_and_missing_input) {
     EXPECT_EQ(run("edit trim " + q(d.file("missing"))).status, 1);
 }
 
+TEST(cli, edit_replace_runs_the_find_object) {
+    temp_dir d;
+    // ア (0x83 0x41) carries an "A" as its second byte: it is never touched.
+    std::string in = d.write("in.txt", "\x83\x41"
+                                       "A,a\n");
+    auto r = run("edit replace --find A --replace B " + q(in));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "\x83\x41"
+                     "B,a\n")
+        << "line ends are kept as they are";
+    EXPECT_EQ(run("edit replace --find a --ignore-case " + q(in)).out, "\x83\x41"
+                                                                       ",\n");
+    EXPECT_EQ(run("edit replace --find , --replace '`n' --escapes " + q(in)).out, "\x83\x41"
+                                                                                  "A\r\na\n");
+    EXPECT_EQ(run("edit replace --find '東' --replace '西' --utf8 " +
+                  q(d.write("k.txt", "\x93\x8C\x93\x8C")))
+                  .out,
+              "西西");
+    std::string wide = d.write("w.txt", "x\x82\x60\x82\x61\r\nAB x\r\n");
+    EXPECT_EQ(run("edit replace --find AB --replace ! --ignore-width --anchor tail " + q(wide)).out,
+              "x!\r\nAB x\r\n");
+    auto none = run("edit replace --find q " + q(wide));
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "x\x82\x60\x82\x61\r\nAB x\r\n");
+    // A text that is all matches becomes empty.
+    std::string all = d.write("all.txt", "abab");
+    EXPECT_EQ(run("edit replace --find ab -o " + q(d.file("empty.txt")) + " " + q(all)).status, 0);
+    EXPECT_EQ(temp_dir::read(d.file("empty.txt")), "");
+}
+
+TEST(cli, edit_replace_with_a_word_list) {
+    temp_dir d;
+    std::string list = d.write("ReplaceWord.txt", "find-data-for-replace\r\n"
+                                                  "A\t1\t0\t0\t3\t0\t0\r\n"
+                                                  "AB\t2\t0\t0\t3\t0\t0\r\n"
+                                                  "c\t3\t0\t0\t1\t1\t0\r\n");
+    std::string in = d.write("in.txt", "ABC\r\nCAB\r\n");
+    // The first pair that matches wins; "c" only at a line head, any case.
+    EXPECT_EQ(run("edit replace --word-list " + q(list) + " " + q(in)).out, "1BC\r\n31B\r\n");
+    EXPECT_EQ(run("edit replace --word-list " + q(list) + " --replace _ " + q(in)).out,
+              "_BC\r\n__B\r\n");
+    EXPECT_EQ(
+        run("edit replace --word-list " + q(d.write("bad.txt", "A\t1\r\n")) + " " + q(in)).status,
+        1);
+    EXPECT_EQ(run("edit replace --word-list " + q(d.file("missing.txt")) + " " + q(in)).status, 1);
+}
+
+TEST(cli, edit_replace_bad_usage_exits_2) {
+    EXPECT_EQ(run("edit replace").status, 2) << "neither --find nor --word-list";
+    EXPECT_EQ(run("edit replace --find ''").status, 2);
+    EXPECT_EQ(run("edit replace --find a --word-list x").status, 2);
+    EXPECT_EQ(run("edit replace --word-list x --ignore-case").status, 2);
+    EXPECT_EQ(run("edit replace --find a --anchor middle").status, 2);
+    EXPECT_EQ(run("edit trim --find a").status, 2) << "an option of another operation";
+}
+
 } // namespace
