@@ -13,7 +13,7 @@ const char* version() {
 std::span<const command> commands() {
     static const command k_commands[] = {
         {"detect", &run_detect}, {"convert", &run_convert}, {"edit", &run_edit},
-        {"find", &run_find},     {"grep", &run_grep},
+        {"find", &run_find},     {"grep", &run_grep},       {"compare", &run_compare},
     };
     return k_commands;
 }

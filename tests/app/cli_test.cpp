@@ -43,7 +43,7 @@ TEST(cli, version_and_help_succeed) {
     auto h = run("--help");
     EXPECT_EQ(h.status, 0);
     EXPECT_NE(h.out.find("usage: vantrel2-cli"), std::string::npos);
-    for (const char* c : {"detect", "convert", "edit"})
+    for (const char* c : {"detect", "convert", "edit", "find", "grep", "compare"})
         EXPECT_EQ(run(std::string(c) + " --help").status, 0) << c;
 }
 
