@@ -1,6 +1,7 @@
 #include "editor/c_Vantrel2.h"
 
 #include "editor/TDEibun.h"
+#include "editor/TDFind.h"
 #include "editor/TDHtmlTxt.h"
 #include "editor/TDInsStr.h"
 #include "editor/TDProperty.h"
@@ -129,18 +130,37 @@ class t_editor_events : public QObject {
     c_Vantrel2& owner_;
 };
 
-int t_find_settings::add_find(std::string_view text) {
-    if (text.empty()) return -1;
-    if (!find_history) find_history = std::make_unique<c_strings4x>(true, find_history_max, true);
-    return find_history->add_text(text) == 0 ? 0 : -4;
+t_find_settings::t_find_settings() {
+    set_find_history_max(20);
+    set_replace_history_max(20);
 }
 
-int t_find_settings::add_replace(std::string_view text) {
-    if (text.empty()) return -1;
-    if (!replace_history)
-        replace_history = std::make_unique<c_strings4x>(true, replace_history_max, true);
-    return replace_history->add_text(text) == 0 ? 0 : -4;
-}
+namespace {
+
+// The find object's keys in the window's section of the settings file.
+class t_profile_store : public t_find_settings_store {
+  public:
+    t_profile_store(platform::profile_file& file, const char* section)
+        : file_(file), section_(section) {}
+    void read_int(const char* key, std::int32_t& value) override {
+        c_compo::read_int(&file_, section_, key, value);
+    }
+    void read_string(const char* key, std::string& value) override {
+        c_compo::read_string(&file_, section_, key, value);
+    }
+    int write_int(const char* key, std::int32_t value) override {
+        return c_compo::write_int(&file_, section_, key, value);
+    }
+    int write_string(const char* key, std::string_view value) override {
+        return c_compo::write_string(&file_, section_, key, value);
+    }
+
+  private:
+    platform::profile_file& file_;
+    const char* section_;
+};
+
+} // namespace
 
 c_Vantrel2::c_Vantrel2() {
     persist_geometry = true;
@@ -172,8 +192,9 @@ int c_Vantrel2::open_window(TWVantrel2& form_, c_formctrl& main, const std::stri
     if (drop_->register_target(w->Editer) != 0) return -4;
 
     find_dialog_rect = t_dialog_rect{};
-    find = t_find_settings{};
-    find.data_file = settings_folder + "/ReplaceWord.txt";
+    find.clear_list();
+    find.data_file = settings_folder + "/" + std::string(k_list_default_name);
+    replace_search = &find;
     some_lines_ = std::make_unique<c_numedit>();
     some_lines_->set_value(w->ud_some_line->position());
     some_lines_->bind(w->ed_some_line, w->ud_some_line);
@@ -204,7 +225,8 @@ void c_Vantrel2::closing() {
     // Connections and filters go with these objects.
     drop_.reset();
     events_.reset();
-    find = t_find_settings{};
+    find.clear_list();
+    replace_search = nullptr;
     options.clipboard_table.reset();
     save_hook = nullptr;
     some_lines_.reset();
@@ -242,28 +264,8 @@ int c_Vantrel2::read_editor_settings() {
     if (font_size > 0) font.setPointSize(font_size);
     w->Editer->setFont(font);
 
-    read_int(&f, s, "FindHistMax", find.find_history_max);
-    read_int(&f, s, "RepHistMax", find.replace_history_max);
-    // Entry 00 is the newest: adding from the oldest restores the order.
-    auto read_history = [&](const char* count_key, const char* entry_format, auto add) {
-        std::int32_t count = 0;
-        read_int(&f, s, count_key, count);
-        for (std::int32_t i = count - 1; i >= 0; --i) {
-            char key[32];
-            std::snprintf(key, sizeof key, entry_format, static_cast<int>(i));
-            std::string entry;
-            read_string(&f, s, key, entry);
-            if (!entry.empty()) add(entry);
-        }
-    };
-    read_history("FindHistCount", "FindHist%02d",
-                 [this](const std::string& e) { find.add_find(e); });
-    read_history("RepHistCount", "RepHist%02d",
-                 [this](const std::string& e) { find.add_replace(e); });
-
-    std::string data_file_name;
-    read_string(&f, s, "FindDataFile", data_file_name);
-    if (!data_file_name.empty()) find.data_file = data_file_name;
+    t_profile_store store(f, s);
+    find.read_settings(store);
     bool has_rect = false;
     read_bool(&f, s, "FindDlgRect", has_rect);
     if (has_rect) {
@@ -296,23 +298,8 @@ int c_Vantrel2::write_editor_settings() {
         points = static_cast<std::int32_t>(std::lround(font.pixelSize() * 72.0 / dpi));
     }
     check(write_int(&f, s, "FontSize", points));
-    check(write_int(&f, s, "FindHistMax", find.find_history_max));
-    check(write_int(&f, s, "RepHistMax", find.replace_history_max));
-    auto write_history = [&](const c_strings4x* history, const char* count_key,
-                             const char* entry_format) {
-        if (!history || history->count() <= 0) return;
-        check(write_int(&f, s, count_key, history->count()));
-        for (std::int32_t i = 0; i < history->count(); ++i) {
-            char key[32];
-            std::snprintf(key, sizeof key, entry_format, static_cast<int>(i));
-            check(write_string(&f, s, key,
-                               std::string_view(history->entry(i), static_cast<std::size_t>(
-                                                                       history->entry_length(i)))));
-        }
-    };
-    write_history(find.find_history.get(), "FindHistCount", "FindHist%02d");
-    write_history(find.replace_history.get(), "RepHistCount", "RepHist%02d");
-    if (!find.data_file.empty()) check(write_string(&f, s, "FindDataFile", find.data_file));
+    t_profile_store store(f, s);
+    check(find.write_settings(store));
     if (find_dialog_rect.valid) {
         check(write_bool(&f, s, "FindDlgRect", true));
         check(write_int(&f, s, "FindDlgLeft", find_dialog_rect.left));
@@ -709,15 +696,107 @@ void c_Vantrel2::set_readonly(bool on) {
 }
 
 void c_Vantrel2::select_line() {
+    const QString raw = w->Editer->document()->toRawText();
+    const std::string bytes = search_text();
+    std::int32_t start = 0;
+    std::int32_t span = 0;
+    const std::int32_t caret = byte_offset(raw, w->Editer->textCursor().position());
+    if (find_line_span(bytes.data(), static_cast<std::int32_t>(bytes.size()), caret, start, span) !=
+            0 ||
+        span <= 0)
+        return;
+    select_range(text_position(bytes, start), text_position(bytes, start + span));
+}
+
+// ---- find and replace
+
+std::string c_Vantrel2::search_text() const {
+    return c_lineends::crlf_form(shown_text());
+}
+
+std::int32_t c_Vantrel2::byte_offset(const QString& raw, int position) const {
+    return static_cast<std::int32_t>(c_lineends::crlf_form(system_text(raw.left(position))).size());
+}
+
+int c_Vantrel2::text_position(const std::string& bytes, std::int32_t offset) const {
+    const std::string_view head(bytes.data(), static_cast<std::size_t>(offset));
+    // Each CR LF is one position in the text box.
+    const auto line_ends = std::count(head.begin(), head.end(), '\n');
+    return static_cast<int>(ui::to_qt(head).size() - line_ends);
+}
+
+void c_Vantrel2::select_range(int start, int end) {
     QTextCursor cursor = w->Editer->textCursor();
-    const QTextBlock block = cursor.block();
-    const int start = block.position();
-    // The line with its line end; the last line has none.
-    const int length = block.length() - (block.next().isValid() ? 0 : 1);
-    if (length <= 0) return;
     cursor.setPosition(start);
-    cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
     w->Editer->setTextCursor(cursor);
+}
+
+void c_Vantrel2::show_find_target() {
+    if (!find.list_mode) {
+        show_search_text(ui::to_qt(find.search_bytes()));
+    } else if (const c_finddata* first = find.pair(0)) {
+        show_search_text(ui::to_qt(first->search_bytes()) + QStringLiteral("..."));
+    }
+}
+
+int c_Vantrel2::find_next(bool up) {
+    if (!w) return -1;
+    const QString raw = w->Editer->document()->toRawText();
+    const std::string bytes = search_text();
+    const QTextCursor cursor = w->Editer->textCursor();
+    const std::int32_t start = byte_offset(raw, cursor.selectionStart());
+    const std::int32_t end = byte_offset(raw, cursor.selectionEnd());
+    t_find_match m;
+    const int r = find.find_next(up, bytes.data(), static_cast<std::int32_t>(bytes.size()), start,
+                                 end - start, m);
+    if (r != 0) return -1;
+    if (!m.found) {
+        show_status(ui::u8("見つかりませんでした。"));
+        return 1;
+    }
+    select_range(text_position(bytes, m.start), text_position(bytes, m.start + m.length));
+    return 0;
+}
+
+int c_Vantrel2::replace_one() {
+    if (!w) return -1;
+    const QTextCursor cursor = w->Editer->textCursor();
+    if (!cursor.hasSelection()) return 1;
+    const QString raw = w->Editer->document()->toRawText();
+    const std::string bytes = search_text();
+    const std::int32_t start = byte_offset(raw, cursor.selectionStart());
+    const std::int32_t end = byte_offset(raw, cursor.selectionEnd());
+    t_find_match m;
+    const int r = find.selection_matches(bytes.data(), static_cast<std::int32_t>(bytes.size()),
+                                         start, end - start, m);
+    if (r != 0) return -1;
+    if (!m.found) return 1;
+    replace_selection(ui::to_qt(c_lineends::shown_form(find.replacement_bytes())));
+    return 0;
+}
+
+int c_Vantrel2::replace_all() {
+    return run_operation(0, 0);
+}
+
+int c_Vantrel2::find_dialog(int mode) {
+    if (!w) return ui::k_cancel;
+    TDFind d(form);
+    d.setup(find, find_dialog_rect, mode);
+    d.on_find_next = [this] {
+        show_find_target();
+        find_next(find.upward);
+    };
+    d.on_replace = [this] {
+        show_find_target();
+        replace_one();
+    };
+    d.on_replace_all = [this] {
+        show_find_target();
+        replace_all();
+    };
+    return run_dialog(d);
 }
 
 void c_Vantrel2::ime_open(bool on) {
@@ -906,8 +985,12 @@ void c_Vantrel2::wire() {
     both(w->mm_paste, w->pp_paste, w->tb_paste, [text] { text->paste(); });
     both(w->mm_selall, w->pp_selall, w->tb_selall, [text] { text->selectAll(); });
     on(w->pp_selline, [this] { select_line(); });
-    // The find and replace commands (mm_find, pp_find, tb_find and the
-    // others) belong to the find object and are connected by it.
+
+    // Find and replace.
+    both(w->mm_find, w->pp_find, w->tb_find, [this] { find_dialog(0); });
+    both(w->mm_replace, w->pp_replace, w->tb_replace, [this] { find_dialog(1); });
+    both(w->mm_find_next, w->pp_find_next, w->tb_find_next, [this] { find_next(false); });
+    both(w->mm_find_before, w->pp_find_before, w->tb_find_before, [this] { find_next(true); });
 
     // Settings and view.
     both(w->mm_font, w->pp_font, w->tb_font, [this] { choose_font(); });

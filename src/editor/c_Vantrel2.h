@@ -6,6 +6,7 @@
 
 #include "editor/c_lineends.h"
 #include "frame/c_formctrl.h"
+#include "textengine/c_find.h"
 #include "textengine/job_interfaces.h"
 
 #include <QString>
@@ -50,18 +51,48 @@ struct t_dialog_rect {
     std::int32_t left = 0, top = 0, width = 0, height = 0;
 };
 
-// What the window's find object works from: the find and replace histories
-// (newest first, bounded), their limits and the word-list file.
-struct t_find_settings {
-    std::int32_t find_history_max = 20;
-    std::int32_t replace_history_max = 20;
-    std::unique_ptr<c_strings4x> find_history;    // made on the first entry
-    std::unique_ptr<c_strings4x> replace_history; // made on the first entry
-    std::string data_file;
+// The window's find object. The limit and history views keep the names the
+// window has always used for what is stored under FindHistMax, FindHist%02d
+// and the other find keys.
+class t_find_settings : public c_find {
+  public:
+    t_find_settings();
+
+    // A history limit, read as a number.
+    class t_limit {
+      public:
+        t_limit(const c_find& owner, int history) : owner_(owner), history_(history) {}
+        operator std::int32_t() const {
+            return history_ == 0 ? owner_.find_history_max() : owner_.replace_history_max();
+        }
+
+      private:
+        const c_find& owner_;
+        int history_;
+    };
+    // A history, used like a pointer (null until the first entry).
+    class t_history {
+      public:
+        t_history(const c_find& owner, int history) : owner_(owner), history_(history) {}
+        const c_strings4x* get() const {
+            return history_ == 0 ? owner_.find_history() : owner_.replace_history();
+        }
+        const c_strings4x* operator->() const { return get(); }
+        explicit operator bool() const { return get() != nullptr; }
+
+      private:
+        const c_find& owner_;
+        int history_;
+    };
+
+    const t_limit find_history_max{*this, 0};
+    const t_limit replace_history_max{*this, 1};
+    const t_history find_history{*this, 0};
+    const t_history replace_history{*this, 1};
 
     // Adds as the newest entry: 0; -1 an empty text; -4 adding failed.
-    int add_find(std::string_view text);
-    int add_replace(std::string_view text);
+    int add_find(std::string_view text) { return add_find_history(text); }
+    int add_replace(std::string_view text) { return add_replace_history(text); }
 };
 
 class c_Vantrel2 : public c_formctrl {
@@ -74,7 +105,7 @@ class c_Vantrel2 : public c_formctrl {
     t_operation_options options;
     t_find_settings find;
     t_dialog_rect find_dialog_rect;
-    // The search of operation 0 (replace all); set by the find object.
+    // The search of operation 0 (replace all): the find object.
     t_job_search* replace_search = nullptr;
 
     // 0; -1 a required control is missing; -2 the base's opening failed; -4
@@ -141,6 +172,18 @@ class c_Vantrel2 : public c_formctrl {
     void set_wordwrap(bool on);
     void set_readonly(bool on);
     void select_line();
+
+    // The find dialog in find (0) or replace (1) mode: 1 or 2 as closed.
+    int find_dialog(int mode);
+    // Find next (downward) or previous with wrap-around; selects the match:
+    // 0 found; 1 not found ("見つかりませんでした。"); -1 nothing to search
+    // in or for.
+    int find_next(bool up);
+    // Replaces the selection by the own replacement when it is a match: 0;
+    // 1 an empty selection or no match; -1 nothing to search for.
+    int replace_one();
+    // Replace all on the selection or the whole text: run_operation(0).
+    int replace_all();
     void ime_open(bool on);
     void ime_reconvert();
 
@@ -165,6 +208,14 @@ class c_Vantrel2 : public c_formctrl {
     // to save it; false when saving was wanted and failed.
     bool may_replace_text();
     int run_dialog(QDialog& dialog);
+    // What a search from the find dialog looks for, in the second pane.
+    void show_find_target();
+    // The text box's text with CR LF line ends, and the map between its
+    // byte offsets and the text box's positions.
+    std::string search_text() const;
+    std::int32_t byte_offset(const QString& raw, int position) const;
+    int text_position(const std::string& bytes, std::int32_t offset) const;
+    void select_range(int start, int end);
 
     std::unique_ptr<QObject> events_;
     std::unique_ptr<c_filedrop> drop_;

@@ -341,18 +341,6 @@ INSTANTIATE_TEST_SUITE_P(
         menu_row{"pp_font", &TWVantrel2::pp_font, "フォント", "Ctrl+T"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(editor_window, find_commands_wait_for_the_find_object) {
-    open();
-    set_text(QStringLiteral("abc"));
-    form->mm_find->trigger();
-    form->mm_replace->trigger();
-    form->pp_find_next->trigger();
-    form->tb_find->click();
-    form->tb_find_before->click();
-    EXPECT_TRUE(seen.empty());
-    EXPECT_EQ(text(), QStringLiteral("abc"));
-}
-
 TEST_F(editor_window, popup_shortcuts_work_in_the_text_box) {
     open();
     set_text(QStringLiteral("ab\ncd"));
