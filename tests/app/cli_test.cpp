@@ -1,3 +1,4 @@
+#include "support/cli_runner.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -11,25 +12,10 @@ namespace {
 
 using testsupport::temp_dir;
 
-struct run_result {
-    int status;
-    std::string out;
-};
+using run_result = testsupport::cli_result;
 
-// Runs the program with arguments (already quoted for the shell) and an
-// optional file as standard input; standard error is dropped.
 run_result run(const std::string& args, const std::string& stdin_file = "/dev/null") {
-    std::string cmd =
-        std::string("'") + VANTREL2_CLI + "' " + args + " <'" + stdin_file + "' 2>/dev/null";
-    run_result r{-1, {}};
-    std::FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;)
-        r.out.append(buf.data(), n);
-    int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return testsupport::run_cli(VANTREL2_CLI, args, stdin_file);
 }
 
 std::string q(const std::string& s) {

@@ -1,5 +1,6 @@
 // vantrel2-cli compare, run as a program on real files.
 #include "filecmp_fixtures.h"
+#include "support/cli_runner.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -16,29 +17,16 @@ namespace {
 using namespace filecmp_test;
 using testsupport::temp_dir;
 
-struct run_result {
-    int status;
-    std::string out;
-};
+using run_result = testsupport::cli_result;
 
-// Runs the program with arguments already quoted for the shell.
 run_result run(const std::string& args) {
-    std::string cmd = std::string("'") + VANTREL2_CLI + "' " + args + " 2>/dev/null";
-    run_result r{-1, {}};
-    std::FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;)
-        r.out.append(buf.data(), n);
-    int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return testsupport::run_cli(VANTREL2_CLI, args);
 }
 
 class cli_compare : public testing::Test {
   protected:
     void SetUp() override {
-        if (run("compare --help").status != 0) GTEST_SKIP() << "this build has no compare command";
+        ASSERT_EQ(run("compare --help").status, 0) << "the compare command is registered";
     }
     std::string q(const std::string& rel) const { return "'" + td_.file(rel) + "'"; }
     std::string dir() const { return td_.path(); }

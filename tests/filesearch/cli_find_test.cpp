@@ -1,4 +1,5 @@
 // vantrel2-cli find, run as a program on real folders.
+#include "support/cli_runner.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -19,29 +20,16 @@ namespace {
 
 using testsupport::temp_dir;
 
-struct run_result {
-    int status;
-    std::string out;
-};
+using run_result = testsupport::cli_result;
 
-// Runs the program with arguments already quoted for the shell.
 run_result run(const std::string& args) {
-    std::string cmd = std::string("'") + VANTREL2_CLI + "' " + args + " 2>/dev/null";
-    run_result r{-1, {}};
-    std::FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;)
-        r.out.append(buf.data(), n);
-    int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return testsupport::run_cli(VANTREL2_CLI, args);
 }
 
 class cli_find : public testing::Test {
   protected:
     void SetUp() override {
-        if (run("find --help").status != 0) GTEST_SKIP() << "this build has no find command";
+        ASSERT_EQ(run("find --help").status, 0) << "the find command is registered";
         root_ = td_.path();
         fs::create_directories(root_ + "/sub/deep");
         td_.write("b.txt", "bb");
