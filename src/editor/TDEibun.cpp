@@ -10,10 +10,7 @@ TDEibun::TDEibun(QWidget* parent) : QDialog(parent) {
     setWindowTitle(ui::u8("英文整形"));
     auto* layout = new QVBoxLayout(this);
     auto make = [&](const char* name, const char* caption) {
-        auto* box = new QCheckBox(ui::u8(caption), this);
-        box->setObjectName(QString::fromLatin1(name));
-        layout->addWidget(box);
-        return box;
+        return editor::add_check_box(*this, *layout, name, caption);
     };
     ck_semiColon = make("ck_semiColon", "‘;’セミコロンで改行する");
     ck_Colon = make("ck_Colon", "‘:’コロンで改行する");

@@ -10,10 +10,7 @@ TDZenHan::TDZenHan(QWidget* parent) : QDialog(parent) {
     setWindowTitle(ui::u8("全角←→半角"));
     auto* layout = new QVBoxLayout(this);
     auto make = [&](const char* name, const char* caption) {
-        auto* box = new QCheckBox(ui::u8(caption), this);
-        box->setObjectName(QString::fromLatin1(name));
-        layout->addWidget(box);
-        return box;
+        return editor::add_check_box(*this, *layout, name, caption);
     };
     ck_Symbol = make("ck_Symbol", "記号");
     ck_Numeric = make("ck_Numeric", "数字");

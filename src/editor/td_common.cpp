@@ -22,3 +22,15 @@ void add_ok_cancel(QDialog& dialog, QBoxLayout& layout, QPushButton*& ok, QPushB
 }
 
 } // namespace editor
+
+namespace editor {
+
+QCheckBox* add_check_box(QDialog& dialog, QBoxLayout& layout, const char* name,
+                         const char* caption) {
+    auto* box = new QCheckBox(ui::u8(caption), &dialog);
+    box->setObjectName(QString::fromLatin1(name));
+    layout.addWidget(box);
+    return box;
+}
+
+} // namespace editor
