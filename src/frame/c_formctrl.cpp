@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -178,6 +179,16 @@ int c_formctrl::save_settings() {
 
 void c_formctrl::apply_geometry() {
     if (!persist_geometry || !form) return;
+    // Stored values may come from a damaged or foreign settings file: the
+    // window must fit the screen (a huge size would also need a huge
+    // backing store) and show at least its top-left corner.
+    if (QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        width = std::clamp(width, 100, std::max(100, area.width()));
+        height = std::clamp(height, 50, std::max(50, area.height()));
+        left = std::clamp(left, area.left(), std::max(area.left(), area.right() - 100));
+        top = std::clamp(top, area.top(), std::max(area.top(), area.bottom() - 50));
+    }
     form->setGeometry(left, top, width, height);
     if (maximized) form->setWindowState(form->windowState() | Qt::WindowMaximized);
 }

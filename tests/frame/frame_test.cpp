@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -196,6 +197,20 @@ TEST_F(frame_fixture, shutdown_writes_frame_settings_but_not_unchanged_system_va
     TMainForm again({});
     EXPECT_FALSE(again.controller().link_settings_to_data_file) << "read back at start";
     again.controller().help_file = "/somewhere/help.html";
+}
+
+TEST_F(frame_fixture, a_damaged_settings_file_starts_with_a_usable_frame) {
+    config.write("Vantrel2s.ini", "garbage without equals\r\n[Vantrel2s\r\nLeft=-99999999999\r\n"
+                                  "[Vantrel2s]\r\nWidth=2147483647\r\nHeight=99999999999999\r\n"
+                                  "Top=abc\r\n=no key\r\npanelWinVisible=7\r\n\x81");
+    TMainForm frame({});
+    frame.show();
+    QApplication::processEvents();
+    QRect area = frame.screen()->availableGeometry();
+    EXPECT_TRUE(area.intersects(frame.geometry())) << "the frame is on the screen";
+    EXPECT_LE(frame.width(), area.width());
+    EXPECT_LE(frame.height(), area.height());
+    EXPECT_EQ(names(frame), QStringList{k_editor + "(1)"});
 }
 
 TEST_F(frame_fixture, the_window_list_toggles_and_the_frame_follows) {
