@@ -129,7 +129,12 @@ TMainForm::TMainForm(const QStringList& args, QWidget* parent) : QMainWindow(par
 }
 
 TMainForm::~TMainForm() {
-    if (controller_) controller_->shutdown();
+    if (controller_) {
+        // A frame that goes without being closed still takes its windows
+        // with it, each with its own close handling.
+        controller_->close_windows(false);
+        controller_->shutdown();
+    }
     controller_.reset();
 }
 

@@ -342,7 +342,7 @@ void c_exectrl::close_windows(bool selected_only) {
         f->raise();
         f->close();
     }
-    frame_.show();
+    if (!shut_down_ && frame_.isVisible()) frame_.show();
 }
 
 void c_exectrl::show_windows(bool selected_only, bool visible) {
