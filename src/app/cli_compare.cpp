@@ -1,5 +1,6 @@
 // vantrel2-cli compare --mode MODE [options] SOURCE... [--with TARGET...]
 #include "app/cli_common.h"
+#include "app/cli_progress.h"
 
 #include "explorer/c_pathtree.h"
 #include "filecmp/c_filecmp.h"
@@ -272,7 +273,10 @@ int run_compare(int argc, char** argv) {
     job.report = &report;
     const int r = job.setup(mode, source.get(), nullptr, target ? target.get() : source.get());
     if (r != 0) return fail("compare", k_exit_failed, "setup failed (" + std::to_string(r) + ")");
-    if (job.run() != 0) return fail("compare", k_exit_failed, "the compare did not run");
+    c_progress_bar bar;
+    job.progress_bars[0] = &bar;
+    if (run_job(job, k_job_compare, bar, "compare") != 0)
+        return fail("compare", k_exit_failed, "the compare did not run");
 
     if (mode == k_cmp_folders) {
         const c_pathtree* first = job.list1();

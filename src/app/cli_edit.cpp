@@ -1,5 +1,6 @@
 // vantrel2-cli edit OPERATION [options] [INPUT] [-o OUTPUT]
 #include "app/cli_common.h"
+#include "app/cli_progress.h"
 
 #include "foundation/file_utils.h"
 #include "grep/c_fkwdlist.h"
@@ -340,6 +341,8 @@ int run_edit(int argc, char** argv) {
     // The editor's walk would end at a zero byte; a file is never cut here.
     // Replace all walks the whole text by its length and cuts nothing.
     job.refuse_zero_bytes = op->kind != k_job_replace_all;
+    terminal_progress progress(op->name);
+    job.progress = &progress;
     t_job_search* search = op->kind == k_job_replace_all ? &find : nullptr;
 
     if (job.set_temp_folder(std::string()) != 0)
@@ -358,7 +361,8 @@ int run_edit(int argc, char** argv) {
         job.release_kind(op->kind);
     }
     if (r == k_job_zero_bytes) {
-        std::string what = input_arg ? std::string("'") + input_arg + "'" : std::string("standard input");
+        std::string what =
+            input_arg ? std::string("'") + input_arg + "'" : std::string("standard input");
         what += " holds zero bytes: it is not a text file (nothing written)";
         return fail("edit", k_exit_failed, what);
     }

@@ -1,5 +1,6 @@
 // vantrel2-cli find [criteria] FOLDER...
 #include "app/cli_common.h"
+#include "app/cli_progress.h"
 
 #include "explorer/c_time.h"
 #include "filesearch/c_filesrch2.h"
@@ -283,7 +284,9 @@ int run_find(int argc, char** argv) {
     if (!any) return status;
     s.index_start_folders();
 
-    const int r = s.run();
+    c_progress_bar bar;
+    s.progress_bar = &bar;
+    const int r = run_job(s, k_job_file_search, bar, "find");
     for (const auto& skipped : s.skipped_folders())
         fail("find", 0,
              "cannot read folder '" + shown(skipped.path) + "': " + std::strerror(skipped.error));

@@ -1,6 +1,7 @@
 // vantrel2-cli grep [-i] [-w] [--escapes] [--anchor KIND] -e WORD... [--not WORD]...
 //                   [--and -e WORD...]... [-r] PATH...
 #include "app/cli_common.h"
+#include "app/cli_progress.h"
 
 #include "filesearch/c_filesrch2.h"
 #include "grep/c_filegrep.h"
@@ -228,7 +229,9 @@ int run_grep(int argc, char** argv) {
 
     stdout_report report(utf8);
     job.report = &report;
-    const int r = job.run();
+    c_progress_bar bar;
+    job.progress_bar = &bar;
+    const int r = run_job(job, k_job_grep, bar, "grep");
     if (!report.flush()) return fail("grep", k_exit_failed, "cannot write the report");
     if (r < 0) return fail("grep", k_exit_failed, "the search failed (" + std::to_string(r) + ")");
     if (job.failed_count() > 0) status = k_exit_failed;

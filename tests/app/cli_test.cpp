@@ -84,6 +84,22 @@ TEST(cli, edit_writes_the_result_or_the_input_unchanged) {
               "a\tx\ty\r\n\tz\t\r\nb\tx\ty\r\n");
 }
 
+TEST(cli, progress_stays_off_standard_error_when_it_is_no_terminal) {
+    temp_dir d;
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    std::string in = d.write("in.txt", text);
+    for (const std::string& args :
+         {"edit upper " + q(in) + " -o " + q(d.file("out")), "grep -e line " + q(in),
+          "find " + q(d.path()), "compare --mode binary " + q(in)}) {
+        std::string cmd =
+            std::string("'") + VANTREL2_CLI + "' " + args + " >/dev/null 2>" + q(d.file("err"));
+        ASSERT_EQ(std::system(cmd.c_str()) == -1, false);
+        EXPECT_EQ(temp_dir::read(d.file("err")).find('%'), std::string::npos) << args;
+    }
+}
+
 TEST(cli, edit_refuses_zero_bytes_and_missing_input) {
     temp_dir d;
     std::string nul = d.write("nul.bin", std::string("a\0b\n", 4));
