@@ -32,8 +32,7 @@ std::string folder_of(const std::string& path) {
 }
 
 bool folder_exists(const std::string& path) {
-    int r = platform::check_folder_usable(path.c_str());
-    return !path.empty() && (r == 0 || r == -3);
+    return platform::is_folder(path.c_str());
 }
 
 bool starts_with_nocase(const QString& arg, const char* prefix) {
@@ -346,15 +345,12 @@ void c_exectrl::close_windows(bool selected_only) {
 }
 
 void c_exectrl::show_windows(bool selected_only, bool visible) {
-    bool any = false;
     for (std::int32_t row = 0; row < registry_->item_count(); ++row) {
         QTreeWidgetItem* it = frame_.lv_win->topLevelItem(row);
         if (selected_only && !(it && it->isSelected())) continue;
-        any = true;
         registry_->item(row)->form->setVisible(visible);
         refresh_row(row);
     }
-    (void)any;
 }
 
 void c_exectrl::toggle_window_list() {

@@ -33,8 +33,7 @@ std::string name_of(const std::string& path) {
 }
 
 bool is_folder(const std::string& path) {
-    return !path.empty() && platform::check_folder_usable(path.c_str()) != -1 &&
-           platform::check_folder_usable(path.c_str()) != -2;
+    return platform::is_folder(path.c_str());
 }
 
 } // namespace

@@ -242,6 +242,12 @@ bool path_exists(const char* path) {
     return ::lstat(to_native(path).c_str(), &st) == 0;
 }
 
+bool is_folder(const char* path) {
+    if (!path || !*path) return false;
+    struct stat st {};
+    return ::stat(to_native(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 int check_folder_usable(const char* path) {
     if (!path || !*path) return -1;
     std::string native = to_native(path);

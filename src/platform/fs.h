@@ -60,6 +60,8 @@ class dir_reader {
 };
 
 bool path_exists(const char* path);
+// An existing folder (following links), writable or not.
+bool is_folder(const char* path);
 // Exists, is a folder, and this process may create files in it.
 // 0; -1 missing; -2 not a folder; -3 not writable.
 int check_folder_usable(const char* path);
