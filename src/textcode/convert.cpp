@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 constexpr std::int32_t k_stage = 1 << 18;
@@ -261,10 +262,13 @@ struct jis_target {
 constexpr std::int32_t k_block = k_stage / 8;
 static_assert(k_block * 5 + k_margin * 2 <= k_stage);
 
+// Converts s[0..n); the source's and target's states (JIS modes) carry over
+// to the next piece, and the target's closing sequence is written after the
+// last piece only. Pieces end after a line end, so no character or line-end
+// run is ever cut.
 template <class Source, class Target>
-int convert_pair(const u8* s, std::int32_t n, int line_end, t_text_sink& out) {
-    Source src;
-    Target dst;
+int convert_pair(const u8* s, std::int32_t n, int line_end, t_text_sink& out, Source& src,
+                 Target& dst, bool last) {
     std::int32_t i = 0;
     while (i < n) {
         char* o = out.room(k_block * 5 + k_margin * 2);
@@ -325,9 +329,45 @@ int convert_pair(const u8* s, std::int32_t n, int line_end, t_text_sink& out) {
         }
         if (!committed) out.commit(o);
     }
-    char* o = out.room(k_margin);
-    out.commit(dst.finish(o));
+    if (last) {
+        char* o = out.room(k_margin);
+        out.commit(dst.finish(o));
+    }
     return out.error();
+}
+
+// One conversion between two codes, fed piece by piece.
+class t_converter {
+  public:
+    virtual ~t_converter() = default;
+    virtual int feed(const u8* s, std::int32_t n, int line_end, t_text_sink& out, bool last) = 0;
+};
+
+template <class Source, class Target> class t_pair_converter : public t_converter {
+  public:
+    int feed(const u8* s, std::int32_t n, int line_end, t_text_sink& out, bool last) override {
+        return convert_pair(s, n, line_end, out, src_, dst_, last);
+    }
+
+  private:
+    Source src_;
+    Target dst_;
+};
+
+std::unique_ptr<t_converter> make_converter(int from, int to) {
+    if (from == k_code_euc && to == k_code_sjis)
+        return std::make_unique<t_pair_converter<euc_source, sjis_target>>();
+    if (from == k_code_sjis && to == k_code_euc)
+        return std::make_unique<t_pair_converter<sjis_source, euc_target>>();
+    if (from == k_code_sjis && to == k_code_jis)
+        return std::make_unique<t_pair_converter<sjis_source, jis_target>>();
+    if (from == k_code_jis && to == k_code_sjis)
+        return std::make_unique<t_pair_converter<jis_source, sjis_target>>();
+    if (from == k_code_euc && to == k_code_jis)
+        return std::make_unique<t_pair_converter<euc_source, jis_target>>();
+    if (from == k_code_jis && to == k_code_euc)
+        return std::make_unique<t_pair_converter<jis_source, euc_target>>();
+    return nullptr;
 }
 
 } // namespace
@@ -336,20 +376,9 @@ int convert_codes(const char* bytes, std::int32_t length, int from, int to, int 
                   t_text_sink& out) {
     if (!bytes || length < 0 || !valid_code(from) || !valid_code(to) || from == to) return -1;
     if (line_end != k_eol_keep && !valid_line_end(line_end)) return -1;
-    const auto* s = reinterpret_cast<const u8*>(bytes);
-    int r;
-    if (from == k_code_euc && to == k_code_sjis)
-        r = convert_pair<euc_source, sjis_target>(s, length, line_end, out);
-    else if (from == k_code_sjis && to == k_code_euc)
-        r = convert_pair<sjis_source, euc_target>(s, length, line_end, out);
-    else if (from == k_code_sjis && to == k_code_jis)
-        r = convert_pair<sjis_source, jis_target>(s, length, line_end, out);
-    else if (from == k_code_jis && to == k_code_sjis)
-        r = convert_pair<jis_source, sjis_target>(s, length, line_end, out);
-    else if (from == k_code_euc && to == k_code_jis)
-        r = convert_pair<euc_source, jis_target>(s, length, line_end, out);
-    else
-        r = convert_pair<jis_source, euc_target>(s, length, line_end, out);
+    auto converter = make_converter(from, to);
+    if (!converter) return -1;
+    int r = converter->feed(reinterpret_cast<const u8*>(bytes), length, line_end, out, true);
     if (r == 0) r = out.flush();
     return r;
 }
@@ -379,6 +408,50 @@ int convert_line_ends(const char* bytes, std::int32_t length, bool sjis, int lin
     return out.flush();
 }
 
+namespace {
+
+// Streams the source through the conversion in pieces that end after a line
+// feed (a longer line makes the piece grow), so memory stays small whatever
+// the file's size. 0, or -3.
+int stream_convert(std::FILE* in, int kind, int to, int line_end, t_text_sink& sink) {
+    const bool codes = kind != to && valid_code(kind);
+    std::unique_ptr<t_converter> converter = codes ? make_converter(kind, to) : nullptr;
+    if (codes && !converter) return -3;
+    std::vector<char> buffer(std::size_t(1) << 20);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == buffer.size()) {
+            if (buffer.size() >= static_cast<std::size_t>(k_load_limit)) return -3;
+            buffer.resize(buffer.size() * 2);
+        }
+        std::size_t n = std::fread(buffer.data() + filled, 1, buffer.size() - filled, in);
+        if (n == 0 && std::ferror(in)) return -3;
+        filled += n;
+        const bool last = n == 0;
+        std::size_t piece = filled;
+        if (!last) {
+            const void* lf = memrchr(buffer.data(), '\n', filled);
+            if (!lf) continue; // a line longer than the buffer: read on
+            piece = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer.data()) + 1;
+        }
+        if (piece > 0 || (last && codes)) {
+            const auto* bytes = reinterpret_cast<const u8*>(buffer.data());
+            const auto len = static_cast<std::int32_t>(piece);
+            int r = codes ? converter->feed(bytes, len, line_end, sink, last)
+                          : (piece > 0 ? convert_line_ends(buffer.data(), len, kind == k_code_sjis,
+                                                           line_end, sink)
+                                       : 0);
+            if (r != 0) return -3;
+        }
+        if (last) break;
+        std::memmove(buffer.data(), buffer.data() + piece, filled - piece);
+        filled -= piece;
+    }
+    return sink.flush() == 0 ? 0 : -3;
+}
+
+} // namespace
+
 int convert_file(const char* source, const char* target, int from, int to, int line_end) {
     if (!source || !target) return -1;
     if (from != 0 && !valid_code(from)) return -1;
@@ -387,11 +460,9 @@ int convert_file(const char* source, const char* target, int from, int to, int l
 
     int kind = from;
     if (kind == 0 && detect_code(source, &kind) != 0) return -2;
-
-    t_region region;
-    char* data = nullptr;
-    std::int32_t size = 0;
-    if (load_file(source, &region, &data, &size) != 0) return -3;
+    if (file_size(source) <= 0) return -3;
+    std::FILE* in = platform::open_stream(source, "rb");
+    if (!in) return -3;
 
     // A target with content is written beside and renamed into place only
     // when complete, so a failure never costs its old content. A missing or
@@ -408,7 +479,7 @@ int convert_file(const char* source, const char* target, int from, int to, int l
         folder = slash == std::string::npos ? std::string(".")
                                             : folder.substr(0, slash == 0 ? 1 : slash);
         if (platform::create_unique_file(folder.c_str(), ".vantrel2-", temp, nullptr) != 0) {
-            unload_file(&region, data);
+            std::fclose(in);
             return -3;
         }
     }
@@ -416,13 +487,11 @@ int convert_file(const char* source, const char* target, int from, int to, int l
     if (std::FILE* f = platform::open_stream(temp.c_str(), "wb")) {
         {
             t_text_sink sink(f);
-            bool codes = kind != to && valid_code(kind);
-            r = codes ? convert_codes(data, size, kind, to, line_end, sink)
-                      : convert_line_ends(data, size, kind == k_code_sjis, line_end, sink);
+            r = stream_convert(in, kind, to, line_end, sink);
         }
         if (std::fclose(f) != 0) r = -3;
     }
-    unload_file(&region, data);
+    std::fclose(in);
     if (direct) {
         if (r == 0) return 0;
         // Nothing of value was there: leave no half-written file.

@@ -179,6 +179,52 @@ TEST(convert_file, detects_converts_and_never_touches_the_source) {
         << "no temporary left";
 }
 
+// Files are converted in pieces that end after a line feed: the result must
+// be the one of converting the whole text at once, whatever the pieces.
+TEST(convert_file, large_files_in_pieces_equal_the_whole_conversion) {
+    temp_dir d;
+    std::string kanji_lines, long_line, cr_only;
+    for (int i = 0; i < 120000; ++i)
+        kanji_lines += "\x88\x9F" + std::to_string(i) + "\xB1\r\n";
+    long_line = std::string(3 << 20, 'a') + "\x88\x9F\n" + std::string(5, 'b');
+    for (int i = 0; i < 300000; ++i)
+        cr_only += "x\x88\x9F\r";
+    // JIS whose kanji mode runs on across line feeds: the mode must carry
+    // from one piece to the next.
+    std::string jis_kanji = "\x1B$B";
+    for (int i = 0; i < 600000; ++i)
+        jis_kanji += "0!\n";
+    struct piece_case {
+        const char* name;
+        const std::string& text;
+        int to;
+        int from = k_code_sjis;
+    };
+    for (const piece_case& c :
+         {piece_case{"kanji_lines_to_jis", kanji_lines, k_code_jis},
+          piece_case{"kanji_lines_to_euc", kanji_lines, k_code_euc},
+          piece_case{"long_line", long_line, k_code_jis},
+          piece_case{"cr_only", cr_only, k_code_euc},
+          piece_case{"jis_mode_across_pieces", jis_kanji, k_code_sjis, k_code_jis}}) {
+        SCOPED_TRACE(c.name);
+        std::string src = d.write("src", c.text);
+        ASSERT_EQ(convert_file(src.c_str(), d.file("dst").c_str(), c.from, c.to, k_eol_lf), 0);
+        std::string whole(c.text.size() * 3 + 64, '\0');
+        t_text_sink sink(whole.data(), static_cast<std::int32_t>(whole.size()));
+        ASSERT_EQ(convert_codes(c.text.data(), static_cast<std::int32_t>(c.text.size()),
+                                c.from, c.to, k_eol_lf, sink),
+                  0);
+        whole.resize(static_cast<std::size_t>(sink.written()));
+        EXPECT_EQ(temp_dir::read(d.file("dst")) == whole, true);
+        std::filesystem::remove(d.file("dst"));
+    }
+    // Line ends only, in pieces: the last line still gets its line end.
+    std::string src = d.write("src", kanji_lines + "tail");
+    ASSERT_EQ(
+        convert_file(src.c_str(), d.file("dst").c_str(), k_code_sjis, k_code_sjis, k_eol_crlf), 0);
+    EXPECT_EQ(temp_dir::read(d.file("dst")), kanji_lines + "tail\r\n");
+}
+
 TEST(convert_file, failures_keep_an_existing_target_and_leave_nothing_behind) {
     temp_dir d;
     std::string src = d.write("src.txt", "abc\n");
