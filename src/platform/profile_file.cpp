@@ -229,7 +229,7 @@ void profile_file::assign(std::string_view bytes, const char* path) {
         l.text.assign(bytes.substr(i, j - i));
         if (j < n) {
             std::size_t end = (bytes[j] == '\r' && j + 1 < n && bytes[j + 1] == '\n') ? 2 : 1;
-            l.eol.assign(bytes.substr(j, end));
+            l.eol = end == 2 ? std::string("\r\n") : std::string(1, bytes[j]);
             j += end;
         }
         classify(l);
