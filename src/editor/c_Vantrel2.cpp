@@ -282,6 +282,8 @@ int c_Vantrel2::write_editor_settings() {
     if (settings_file.empty()) return -2;
     platform::profile_file f;
     if (f.load(settings_file.c_str()) < 0) return -2;
+    // Every key and history entry reaches the disk with one save.
+    f.defer_saves(true);
     const char* s = section.c_str();
     int failed = 0;
     auto check = [&](int r) {
@@ -307,6 +309,8 @@ int c_Vantrel2::write_editor_settings() {
         check(write_int(&f, s, "FindDlgWidth", find_dialog_rect.width));
         check(write_int(&f, s, "FindDlgHeight", find_dialog_rect.height));
     }
+    f.defer_saves(false);
+    if (f.modified() && f.save() != 0) failed = 1;
     return failed ? -2 : 0;
 }
 

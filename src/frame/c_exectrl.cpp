@@ -4,6 +4,7 @@
 #include "frame/TMainForm.h"
 #include "frame/window_factory.h"
 #include "platform/fs.h"
+#include "platform/profile_file.h"
 #include "platform/ui/ui_dialogs.h"
 #include "platform/ui/ui_text.h"
 
@@ -224,30 +225,46 @@ int c_exectrl::make_paths() {
 }
 
 void c_exectrl::load_system() {
-    if (!platform::path_exists(system_file.c_str())) return;
-    read_string(system_file, "System", "HelpFile", help_file);
-    read_string(system_file, "System", "SendToFile", sendto_file);
-    read_string(system_file, "System", "YomiganaFile", reading_list_file);
+    platform::profile_file file;
+    if (file.load(system_file.c_str()) != 0) return;
+    read_string(&file, "System", "HelpFile", help_file);
+    read_string(&file, "System", "SendToFile", sendto_file);
+    read_string(&file, "System", "YomiganaFile", reading_list_file);
 }
 
 void c_exectrl::save_system() {
-    if (!same_nocase(help_file, help_file_at_start))
-        write_string(system_file, "System", "HelpFile", help_file);
-    if (!same_nocase(sendto_file, sendto_file_at_start))
-        write_string(system_file, "System", "SendToFile", sendto_file);
-    if (!same_nocase(reading_list_file, reading_list_at_start))
-        write_string(system_file, "System", "YomiganaFile", reading_list_file);
-    if (!same_nocase(face_file_name, face_name_at_start))
-        write_string(system_file, "System", "FaceFileName", face_file_name);
-    if (!same_nocase(face_file_ext, face_ext_at_start))
-        write_string(system_file, "System", "FaceFileExt", face_file_ext);
+    // Only values that changed are written, all with one save; an unchanged
+    // run does not touch (or create) the file.
+    const std::pair<const char*, std::pair<const std::string*, const std::string*>> values[] = {
+        {"HelpFile", {&help_file, &help_file_at_start}},
+        {"SendToFile", {&sendto_file, &sendto_file_at_start}},
+        {"YomiganaFile", {&reading_list_file, &reading_list_at_start}},
+        {"FaceFileName", {&face_file_name, &face_name_at_start}},
+        {"FaceFileExt", {&face_file_ext, &face_ext_at_start}},
+    };
+    platform::profile_file file;
+    bool loaded = false;
+    for (const auto& [key, pair] : values) {
+        if (same_nocase(*pair.first, *pair.second)) continue;
+        if (!loaded) {
+            if (file.load(system_file.c_str()) < 0) return;
+            file.defer_saves(true);
+            loaded = true;
+        }
+        write_string(&file, "System", key, *pair.first);
+    }
+    if (!loaded) return;
+    file.defer_saves(false);
+    if (file.modified()) file.save();
 }
 
 void c_exectrl::load_frame() {
-    read_bool(settings_file, section, "linkDataAndIni", link_settings_to_data_file);
-    read_bool(settings_file, section, "panelWinVisible", window_list_visible);
-    read_int(settings_file, section, "panelWinWidth", window_list_width);
-    read_int(settings_file, section, "panelWinHeight", window_list_height);
+    platform::profile_file file;
+    if (file.load(settings_file.c_str()) != 0) return;
+    read_bool(&file, section, "linkDataAndIni", link_settings_to_data_file);
+    read_bool(&file, section, "panelWinVisible", window_list_visible);
+    read_int(&file, section, "panelWinWidth", window_list_width);
+    read_int(&file, section, "panelWinHeight", window_list_height);
 }
 
 void c_exectrl::save_frame() {
@@ -255,10 +272,15 @@ void c_exectrl::save_frame() {
         window_list_width = frame_.Panel_win->width();
         window_list_height = frame_.Panel_win->height();
     }
-    write_bool(settings_file, section, "linkDataAndIni", link_settings_to_data_file);
-    write_bool(settings_file, section, "panelWinVisible", window_list_visible);
-    write_int(settings_file, section, "panelWinWidth", window_list_width);
-    write_int(settings_file, section, "panelWinHeight", window_list_height);
+    platform::profile_file file;
+    if (file.load(settings_file.c_str()) < 0) return;
+    file.defer_saves(true);
+    write_bool(&file, section, "linkDataAndIni", link_settings_to_data_file);
+    write_bool(&file, section, "panelWinVisible", window_list_visible);
+    write_int(&file, section, "panelWinWidth", window_list_width);
+    write_int(&file, section, "panelWinHeight", window_list_height);
+    file.defer_saves(false);
+    if (file.modified()) file.save();
 }
 
 void c_exectrl::shutdown() {

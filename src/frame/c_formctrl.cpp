@@ -4,6 +4,7 @@
 #include "explorer/special_folders.h"
 #include "foundation/file_utils.h"
 #include "platform/fs.h"
+#include "platform/profile_file.h"
 #include "platform/ui/ui_dialogs.h"
 #include "platform/ui/ui_text.h"
 
@@ -140,39 +141,42 @@ void c_formctrl::set_data_file(const std::string& path) {
 int c_formctrl::load_settings() {
     if (settings_file.empty()) return -1;
     if (!platform::path_exists(settings_file.c_str())) return -2;
-    int failed = 0;
-    auto check = [&](int r) {
-        if (r == -2) failed = 1;
-    };
+    // One read of the file for all keys.
+    platform::profile_file file;
+    if (file.load(settings_file.c_str()) != 0) return -3;
     if (persist_geometry) {
-        check(read_int(settings_file, section, "Left", left));
-        check(read_int(settings_file, section, "Top", top));
-        check(read_int(settings_file, section, "Width", width));
-        check(read_int(settings_file, section, "Height", height));
-        check(read_bool(settings_file, section, "Maximized", maximized));
+        read_int(&file, section, "Left", left);
+        read_int(&file, section, "Top", top);
+        read_int(&file, section, "Width", width);
+        read_int(&file, section, "Height", height);
+        read_bool(&file, section, "Maximized", maximized);
     }
-    if (persist_data_folder) check(read_string(settings_file, section, "DataPath", data_folder));
-    if (persist_selection_folder)
-        check(read_string(settings_file, section, "SelPath", selection_folder));
-    return failed ? -4 : 0;
+    if (persist_data_folder) read_string(&file, section, "DataPath", data_folder);
+    if (persist_selection_folder) read_string(&file, section, "SelPath", selection_folder);
+    return 0;
 }
 
 int c_formctrl::save_settings() {
     if (settings_file.empty()) return -1;
+    // All keys reach the disk with one save.
+    platform::profile_file file;
+    if (file.load(settings_file.c_str()) < 0) return -3;
+    file.defer_saves(true);
     int failed = 0;
     auto check = [&](int r) {
         if (r != 0) failed = 1;
     };
     if (persist_geometry) {
-        check(write_int(settings_file, section, "Top", top));
-        check(write_int(settings_file, section, "Left", left));
-        check(write_int(settings_file, section, "Width", width));
-        check(write_int(settings_file, section, "Height", height));
-        check(write_bool(settings_file, section, "Maximized", maximized));
+        check(write_int(&file, section, "Top", top));
+        check(write_int(&file, section, "Left", left));
+        check(write_int(&file, section, "Width", width));
+        check(write_int(&file, section, "Height", height));
+        check(write_bool(&file, section, "Maximized", maximized));
     }
-    if (persist_data_folder) check(write_string(settings_file, section, "DataPath", data_folder));
-    if (persist_selection_folder)
-        check(write_string(settings_file, section, "SelPath", selection_folder));
+    if (persist_data_folder) check(write_string(&file, section, "DataPath", data_folder));
+    if (persist_selection_folder) check(write_string(&file, section, "SelPath", selection_folder));
+    file.defer_saves(false);
+    if (file.modified() && file.save() != 0) failed = 1;
     return failed ? -4 : 0;
 }
 

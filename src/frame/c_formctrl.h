@@ -109,7 +109,7 @@ class c_formctrl : public c_compo {
     void inherit_paths(c_formctrl* parent);
     void set_data_file(const std::string& path);
     // 0; -1 no path; -2 the file does not exist (nothing read); -3 it cannot
-    // be opened; -4 a read failed.
+    // be read.
     int load_settings();
     // 0; -1 no path; -3/-4 writing failed (a missing file is created).
     int save_settings();

@@ -438,6 +438,7 @@ std::string profile_file::content() const {
 
 int profile_file::save(int* err) {
     if (path_.empty()) return -1;
+    if (saves_deferred_) return load_result_ == -2 ? -2 : 0;
     return save_as(path_.c_str(), err);
 }
 

@@ -82,6 +82,10 @@ class profile_file {
     // permission bits. 0; -1 no path; -2 the write failed (with errno in
     // *err), or the file was not readable when loaded.
     int save(int* err = nullptr);
+    // While deferred, save() only remembers that the content changed: a
+    // batch of writes that each save (c_compo) then reaches the disk once,
+    // by the save() after defer_saves(false).
+    void defer_saves(bool on) { saves_deferred_ = on; }
     // Saves under another path, which becomes this object's path on success.
     int save_as(const char* path, int* err = nullptr);
 
@@ -105,6 +109,7 @@ class profile_file {
     std::string path_;
     int load_result_ = 0;
     bool modified_ = false;
+    bool saves_deferred_ = false;
 };
 
 // Classic profile calls on a file by name: each reads the file afresh, so
