@@ -10,6 +10,7 @@
 #include "textengine/c_fileedit2_eibun.h"
 #include "textengine/c_fileedit2_htmltxt.h"
 #include "textengine/c_find.h"
+#include "textengine/list_rows.h"
 
 #include <cstdio>
 #include <cstring>
@@ -308,15 +309,7 @@ int run_edit(int argc, char** argv) {
     if (table_arg) {
         if (table_reader.read_file(system_path(table_arg).c_str()) != 0)
             return fail("edit", k_exit_failed, std::string("cannot read '") + table_arg + "'");
-        for (std::int32_t r = 0; r < table_reader.item_count(); ++r) {
-            const c_fkwditem* item = table_reader.item(r);
-            t_row row;
-            for (std::int32_t c = 0; c < item->field_count(); ++c) {
-                std::string_view f = item->field_view(c);
-                row.push_back(t_cell{f.data(), static_cast<std::int32_t>(f.size())});
-            }
-            table.push_back(std::move(row));
-        }
+        table = rows_of(table_reader);
         if (table.empty())
             return fail("edit", k_exit_failed, std::string("'") + table_arg + "' holds no rows");
         job.insert_table = &table;

@@ -26,6 +26,7 @@
 #include "textengine/c_fileedit2.h"
 #include "textengine/c_fileedit2_eibun.h"
 #include "textengine/c_fileedit2_htmltxt.h"
+#include "textengine/list_rows.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -627,13 +628,7 @@ int c_Vantrel2::insert_lines(int side) {
             options.clipboard_table.reset();
             return 1;
         }
-        for (std::int32_t i = 0; i < table.item_count(); ++i) {
-            const c_fkwditem* item = table.item(i);
-            t_row row;
-            for (std::int32_t k = 0; k < item->field_count(); ++k)
-                row.push_back(t_cell{item->field(k).bytes, item->field(k).length});
-            insert_rows_.push_back(std::move(row));
-        }
+        insert_rows_ = rows_of(table);
     } else if (options.insert_source == 1) {
         TDStringInput input(form);
         input.setWindowTitle(title);
