@@ -4,6 +4,7 @@
 #include "frame/TMainForm.h"
 #include "frame/window_factory.h"
 #include "platform/fs.h"
+#include "platform/native_path.h"
 #include "platform/profile_file.h"
 #include "platform/ui/ui_dialogs.h"
 #include "platform/ui/ui_text.h"
@@ -25,12 +26,6 @@ const char* const k_frame_filter_utf8 =
     "扱えるファイル|*.txt;*.jtxt;*.htm;*.html;*.shtml;*.c;*.cpp;*.h;*.ini|Text|*.txt;*.jtxt|HTML|*."
     "htm;*.html;*."
     "shtml|Ini|*.ini|プログラム|*.c;*.cpp;*.java;*.h|C言語|*.c;*.cpp;*.h|Java|*.java;*.h";
-
-std::string folder_of(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return std::string();
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
 
 bool folder_exists(const std::string& path) {
     return platform::is_folder(path.c_str());
@@ -174,7 +169,7 @@ int c_exectrl::start(const std::string& base, const std::string& sec) {
 
 int c_exectrl::make_paths() {
     std::string exe = platform::executable_path();
-    installation_folder = folder_of(exe);
+    installation_folder = platform::folder_part(exe);
     if (installation_folder.empty()) return -1;
     // Settings live beside the program; where that folder is not writable
     // they go to the user's configuration folder instead, never nowhere.
@@ -211,7 +206,7 @@ int c_exectrl::make_paths() {
     }
     data_file = first_data_file;
     if (!data_file.empty()) {
-        std::string folder = folder_of(data_file);
+        std::string folder = platform::folder_part(data_file);
         if (folder_exists(folder)) data_folder = folder;
     } else {
         data_folder = personal_folder();
@@ -312,12 +307,7 @@ int c_exectrl::register_window(QWidget* f, int kind, const std::string& path,
                                const std::string& given_name) {
     if (!f) return -1;
     std::string name = given_name;
-    if (name.empty() && !path.empty()) {
-        auto slash = path.find_last_of('/');
-        name = slash == std::string::npos ? path : path.substr(slash + 1);
-        auto dot = name.find_last_of('.');
-        if (dot != std::string::npos && dot > 0) name = name.substr(0, dot);
-    }
+    if (name.empty() && !path.empty()) name = platform::base_name_part(path);
     if (name.empty()) {
         int counter =
             kind >= 0 && kind < k_kind_count ? ++counters[static_cast<std::size_t>(kind)] : 1;
@@ -436,7 +426,7 @@ void c_exectrl::wire_frame() {
         if (choose_data_file(true, files) != ui::k_ok) return;
         for (const QString& file : files)
             open_editor(ui::path_to_sjis(file));
-        std::string folder = folder_of(ui::path_to_sjis(files.front()));
+        std::string folder = platform::folder_part(ui::path_to_sjis(files.front()));
         if (folder_exists(folder)) data_folder = folder;
     };
     on(f.mm_win_new, new_window);

@@ -4,6 +4,7 @@
 #include "explorer/special_folders.h"
 #include "foundation/file_utils.h"
 #include "platform/fs.h"
+#include "platform/native_path.h"
 #include "platform/profile_file.h"
 #include "platform/ui/ui_dialogs.h"
 #include "platform/ui/ui_text.h"
@@ -21,17 +22,6 @@ namespace {
 
 // The base default filter and extension.
 const char* const k_text_filter_utf8 = "テキストファイル (*.txt)|*.txt";
-
-std::string folder_of(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return std::string();
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool is_folder(const std::string& path) {
     return platform::is_folder(path.c_str());
@@ -128,13 +118,9 @@ void c_formctrl::set_data_file(const std::string& path) {
     if (path.empty()) return;
     data_file = path;
     if (link_settings_to_data_file) {
-        std::string name = name_of(path);
-        auto dot = name.find_last_of('.');
-        // The dot of a leading-dot name is no extension.
-        if (dot != std::string::npos && dot > 0) name = name.substr(0, dot);
-        settings_file = settings_folder + "/" + name + ".ini";
+        settings_file = settings_folder + "/" + platform::base_name_part(path) + ".ini";
     }
-    std::string folder = folder_of(path);
+    std::string folder = platform::folder_part(path);
     if (is_folder(folder)) data_folder = folder;
 }
 
@@ -333,7 +319,7 @@ int c_formctrl::choose_any_file(const std::string& start, QStringList& files) {
     std::string personal = personal_folder();
     std::string s = first_of({&start, &selection_folder, &personal});
     int r = ui::choose_open_files(form, QString(), QString(), ui::path_to_qt(s), true, files);
-    if (r == ui::k_ok) selection_folder = folder_of(ui::path_to_sjis(files.front()));
+    if (r == ui::k_ok) selection_folder = platform::folder_part(ui::path_to_sjis(files.front()));
     return r;
 }
 

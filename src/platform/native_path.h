@@ -19,4 +19,13 @@ std::string to_native(std::string_view sjis);
 // File-system bytes to the system's Shift-JIS form; to_native(from_native(x)) == x.
 std::string from_native(std::string_view native);
 
+// Parts of a system path. "/" never occurs as a Shift-JIS trail byte, so a
+// byte search finds the real separators.
+// The folder part ("" when there is none, "/" for a name in the root).
+std::string folder_part(std::string_view path);
+// The part after the last "/".
+std::string name_part(std::string_view path);
+// The name part without its extension (a leading dot starts no extension).
+std::string base_name_part(std::string_view path);
+
 } // namespace platform

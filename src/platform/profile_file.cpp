@@ -111,14 +111,6 @@ bool parse_int(std::string_view s, std::int32_t& out) {
     return true;
 }
 
-// The folder part of a path ("" when there is none); "/" never occurs as a
-// trail byte, so a byte search is safe.
-std::string folder_of(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return {};
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 // The file a save must replace: the final target of a symbolic link, so the
 // link itself survives.
 std::string save_target(const std::string& path) {
@@ -147,7 +139,7 @@ int replace_file(const std::string& path, const std::string& bytes, int* err) {
     std::string native = to_native(target);
     if (::access(native.c_str(), F_OK) == 0 && ::access(native.c_str(), W_OK) != 0)
         return fail(err, errno);
-    if (create_unique_file(folder_of(target).c_str(), ".vantrel2-ini-", temp, &e) != 0)
+    if (create_unique_file(folder_part(target).c_str(), ".vantrel2-ini-", temp, &e) != 0)
         return fail(err, e);
     std::FILE* f = open_stream(temp.c_str(), "wb");
     if (!f) {

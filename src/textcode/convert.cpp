@@ -2,6 +2,7 @@
 
 #include "foundation/file_utils.h"
 #include "platform/fs.h"
+#include "platform/native_path.h"
 #include "textcode/code_kinds.h"
 #include "textcode/detect.h"
 #include "textcode/jis_arith.h"
@@ -474,10 +475,8 @@ int convert_file(const char* source, const char* target, int from, int to, int l
     if (direct) {
         temp = target;
     } else {
-        std::string folder = target;
-        auto slash = folder.find_last_of('/');
-        folder = slash == std::string::npos ? std::string(".")
-                                            : folder.substr(0, slash == 0 ? 1 : slash);
+        std::string folder = platform::folder_part(target);
+        if (folder.empty()) folder = ".";
         if (platform::create_unique_file(folder.c_str(), ".vantrel2-", temp, nullptr) != 0) {
             std::fclose(in);
             return -3;

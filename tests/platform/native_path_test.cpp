@@ -86,3 +86,30 @@ TEST(cp932_text, message_conversion_matches_reference_bytes) {
 }
 
 } // namespace
+
+namespace {
+
+struct part_case {
+    const char* path;
+    const char* folder;
+    const char* name;
+    const char* base;
+};
+
+TEST(path_parts, split_at_the_real_separator) {
+    const part_case cases[] = {
+        {"/home/u/memo.txt", "/home/u", "memo.txt", "memo"},
+        {"/memo.txt", "/", "memo.txt", "memo"},
+        {"memo", "", "memo", "memo"},
+        {"/d/.profile", "/d", ".profile", ".profile"},
+        {"/d/a.b.c", "/d", "a.b.c", "a.b"},
+        {"/\x83\x5C/\x95\x5C.txt", "/\x83\x5C", "\x95\x5C.txt", "\x95\x5C"}, // ソ/表.txt
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::folder_part(c.path), c.folder) << c.path;
+        EXPECT_EQ(platform::name_part(c.path), c.name) << c.path;
+        EXPECT_EQ(platform::base_name_part(c.path), c.base) << c.path;
+    }
+}
+
+} // namespace
