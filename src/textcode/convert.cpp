@@ -3,15 +3,21 @@
 #include "foundation/file_utils.h"
 #include "platform/fs.h"
 #include "platform/native_path.h"
+#include "textcode/byte_masks.h"
 #include "textcode/code_kinds.h"
 #include "textcode/detect.h"
 #include "textcode/jis_arith.h"
 #include "textcode/sjis_bytes.h"
 #include "textcode/split_line.h"
 
+#include <array>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -19,19 +25,93 @@ constexpr std::int32_t k_stage = 1 << 18;
 constexpr std::int32_t k_margin = 16; // most bytes one character can produce
 } // namespace
 
-t_text_sink::t_text_sink(std::FILE* stream)
-    : stream_(stream), buffer_(std::make_unique_for_overwrite<char[]>(k_stage)) {}
+// Writes buffers to a stream on a thread of its own, one at a time.
+class t_text_sink::t_writer {
+  public:
+    explicit t_writer(std::FILE* stream) : stream_(stream), thread_([this] { run(); }) {}
+    ~t_writer() {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    // Waits until the buffer given before is written; false when a write
+    // has failed.
+    bool wait() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return pending_ == nullptr; });
+        return !failed_;
+    }
+    // Hands a buffer over; it must stay untouched until wait() returns.
+    void give(const char* bytes, std::int32_t n) {
+        {
+            std::lock_guard lock(mutex_);
+            pending_ = bytes;
+            pending_size_ = n;
+        }
+        wake_.notify_all();
+    }
+
+  private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return quit_ || pending_ != nullptr; });
+            if (pending_ == nullptr) return; // quit with nothing left
+            const char* bytes = pending_;
+            const auto n = static_cast<std::size_t>(pending_size_);
+            const bool failed = failed_;
+            lock.unlock();
+            bool ok =
+                failed || (std::fwrite(bytes, 1, n, stream_) == n && std::fflush(stream_) == 0);
+            lock.lock();
+            if (!ok) failed_ = true;
+            pending_ = nullptr;
+            idle_.notify_all();
+        }
+    }
+
+    std::FILE* stream_;
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    const char* pending_ = nullptr;
+    std::int32_t pending_size_ = 0;
+    bool failed_ = false;
+    bool quit_ = false;
+    std::thread thread_; // last: starts once the rest is ready
+};
+
+t_text_sink::t_text_sink(std::FILE* stream, bool background_writes)
+    : stream_(stream), buffer_(std::make_unique_for_overwrite<char[]>(k_stage)) {
+    if (background_writes) {
+        writer_ = std::make_unique<t_writer>(stream);
+        spare_ = std::make_unique_for_overwrite<char[]>(k_stage);
+    }
+}
 
 t_text_sink::t_text_sink(char* block, std::int32_t block_size)
     : block_(block), block_size_(block_size),
       buffer_(std::make_unique_for_overwrite<char[]>(k_stage)) {}
 
-t_text_sink::~t_text_sink() = default;
+t_text_sink::~t_text_sink() {
+    if (writer_) writer_->wait();
+}
 
-int t_text_sink::flush() {
+// Passes the staged bytes on: to the writer thread (the staging buffer is
+// swapped for the one it wrote before), or straight to the stream or block.
+int t_text_sink::hand_over() {
     if (error_) return error_;
     if (used_ == 0) return 0;
-    if (stream_) {
+    if (writer_) {
+        if (!writer_->wait()) {
+            error_ = -3;
+        } else {
+            writer_->give(buffer_.get(), used_);
+            std::swap(buffer_, spare_);
+        }
+    } else if (stream_) {
         // Flushed at once, so that a full disk shows here and not only when
         // the caller closes the stream.
         if (std::fwrite(buffer_.get(), 1, static_cast<std::size_t>(used_), stream_) !=
@@ -52,8 +132,14 @@ int t_text_sink::flush() {
     return error_;
 }
 
+int t_text_sink::flush() {
+    hand_over();
+    if (writer_ && !writer_->wait() && !error_) error_ = -3;
+    return error_;
+}
+
 char* t_text_sink::room(std::int32_t n) {
-    if (used_ + n > k_stage) flush();
+    if (used_ + n > k_stage) hand_over();
     return buffer_.get() + used_;
 }
 
@@ -118,6 +204,7 @@ inline std::int32_t line_end_length(const u8* s, std::int32_t i, std::int32_t n)
 // double-byte characters that make up most Japanese text.
 struct sjis_source {
     static constexpr bool has_modes = false;
+    static constexpr bool stateless = true;
     bool double_char(const u8* s, std::int32_t i, std::int32_t n, std::uint16_t& jis) const {
         unsigned lead = k_sjis_tables.lead_index[s[i]];
         if (lead == 0xFF || i + 1 >= n || !k_sjis_tables.trail[s[i + 1]]) return false;
@@ -134,6 +221,7 @@ struct sjis_source {
 
 struct euc_source {
     static constexpr bool has_modes = false;
+    static constexpr bool stateless = true;
     bool double_char(const u8* s, std::int32_t i, std::int32_t n, std::uint16_t& jis) const {
         u8 c = s[i];
         if (c <= 0xA0 || c == 0xFF || i + 1 >= n || s[i + 1] <= 0xA0 || s[i + 1] == 0xFF)
@@ -160,6 +248,7 @@ struct euc_source {
 
 struct jis_source {
     static constexpr bool has_modes = true;
+    static constexpr bool stateless = false;
     int mode = k_jis_roman;
     bool double_char(const u8* s, std::int32_t i, std::int32_t n, std::uint16_t& jis) const {
         u8 c = s[i];
@@ -211,6 +300,7 @@ inline char* put16(char* o, std::uint16_t v) {
 }
 
 struct sjis_target {
+    static constexpr bool has_modes = false;
     char* kanji(char* o, std::uint16_t jis) {
         return put16(o, k_sjis_tables.jis_to_sjis[(jis >> 1 & 0x3F80) | (jis & 0x7F)]);
     }
@@ -223,6 +313,7 @@ struct sjis_target {
 };
 
 struct euc_target {
+    static constexpr bool has_modes = false;
     char* kanji(char* o, std::uint16_t jis) { return put16(o, jis | 0x8080); }
     char* kana(char* o, u8 k) {
         *o++ = static_cast<char>(0x8E);
@@ -234,6 +325,7 @@ struct euc_target {
 };
 
 struct jis_target {
+    static constexpr bool has_modes = true;
     int mode = k_jis_roman;
     char* shift(char* o, int m) {
         if (mode == m) return o;
@@ -257,11 +349,159 @@ struct jis_target {
     }
 };
 
+// Escape sequences into each JIS mode, packed little-endian (first byte
+// lowest).
+inline constexpr std::uint64_t k_shift_le[3] = {0x42281B, 0x49281B, 0x42241B};
+
+#if defined(__SSE2__)
+// The window path: 64 bytes at a time for the stateless sources, when they
+// hold only ASCII, line ends that stay as they are and double-byte
+// characters (nearly all Japanese text). Lead and trail bytes are found
+// with bit masks, the new bytes computed for all of them at once, so the
+// constant changes between kanji and ASCII cost no mispredicted branches.
+namespace bm = bytemask;
+
+// The new bytes of a window: pairs converted, single bytes unchanged.
+// prv/nxt are the window's bytes moved by one, lead/trail the byte masks.
+template <class Source, class Target>
+inline __m128i pair_bytes(__m128i v, __m128i prv, __m128i nxt, __m128i lead, __m128i trail) {
+    const __m128i low7 = _mm_set1_epi8(0x7F);
+    if constexpr (std::is_same_v<Source, euc_source>) {
+        if constexpr (std::is_same_v<Target, jis_target>) {
+            return bm::blend(_mm_or_si128(lead, trail), _mm_and_si128(v, low7), v);
+        } else {
+            // JIS row/cell to Shift-JIS: lead ((j1 + 1) >> 1) + 0x70 or 0xB0;
+            // trail j2 + 0x7E for even rows, + 0x1F or 0x20 for odd ones.
+            const __m128i j1 = _mm_and_si128(v, low7);
+            const __m128i upper = bm::below(j1, 0x5F);
+            const __m128i lead_add =
+                _mm_xor_si128(_mm_set1_epi8(static_cast<char>(0xB0)),
+                              _mm_and_si128(upper, _mm_set1_epi8(static_cast<char>(0xB0 ^ 0x70))));
+            const __m128i s1 = _mm_add_epi8(_mm_avg_epu8(j1, _mm_setzero_si128()), lead_add);
+            const __m128i row = _mm_and_si128(prv, low7);
+            const __m128i odd = bm::equal(_mm_and_si128(row, _mm_set1_epi8(1)), 1);
+            const __m128i small = bm::below(j1, 0x60);
+            const __m128i odd_add = _mm_xor_si128(_mm_set1_epi8(0x20),
+                                                  _mm_and_si128(small, _mm_set1_epi8(0x20 ^ 0x1F)));
+            const __m128i s2 = _mm_add_epi8(j1, bm::blend(odd, odd_add, _mm_set1_epi8(0x7E)));
+            return bm::blend(lead, s1, bm::blend(trail, s2, v));
+        }
+    } else {
+        // Shift-JIS to JIS: row ((c1 - 0x70 or 0xB0) << 1) less one when the
+        // trail is below 0x9F; cell c2 less 0x1F, 0x20 or 0x7E.
+        const __m128i high_lead = bm::in_range(v, 0xE0, 0xEF);
+        const __m128i r0 = _mm_sub_epi8(
+            v, _mm_add_epi8(_mm_set1_epi8(0x70), _mm_and_si128(high_lead, _mm_set1_epi8(0x40))));
+        const __m128i row = _mm_add_epi8(_mm_add_epi8(r0, r0), bm::below(nxt, 0x9F));
+        const __m128i below_9f = bm::below(v, 0x9F);
+        const __m128i below_7f = bm::below(v, 0x7F);
+        const __m128i sub = _mm_xor_si128(
+            _mm_xor_si128(_mm_set1_epi8(0x7E), _mm_and_si128(below_9f, _mm_set1_epi8(0x7E ^ 0x20))),
+            _mm_and_si128(below_7f, _mm_set1_epi8(0x20 ^ 0x1F)));
+        const __m128i cell = _mm_sub_epi8(v, sub);
+        const __m128i mark = std::is_same_v<Target, euc_target>
+                                 ? _mm_set1_epi8(static_cast<char>(0x80))
+                                 : _mm_setzero_si128();
+        return bm::blend(lead, _mm_or_si128(row, mark),
+                         bm::blend(trail, _mm_or_si128(cell, mark), v));
+    }
+}
+
+// Converts from s[i] (a character start, with s[i - 1] and s[i + 64]
+// readable) as far as the window holds only such characters, up to 64
+// bytes; i stays where it was when the first character is not one.
+template <class Source, class Target>
+char* window_run(const u8* s, std::int32_t& i, char* o, Target& dst, int line_end) {
+    const u8* w = s + i;
+    const bm::t_block64 v = bm::load64(w);
+    const bm::t_block64 prv = bm::load64(w - 1);
+    const bm::t_block64 nxt = bm::load64(w + 1);
+    std::uint64_t can_lead, trail_ok;
+    if constexpr (std::is_same_v<Source, sjis_source>) {
+        can_lead = bm::mask64(v, [](__m128i x) {
+            return _mm_or_si128(bm::in_range(x, 0x81, 0x9F), bm::in_range(x, 0xE0, 0xEF));
+        });
+        trail_ok = bm::mask64(v, [](__m128i x) {
+            return _mm_or_si128(bm::in_range(x, 0x40, 0x7E), bm::in_range(x, 0x80, 0xFC));
+        });
+    } else {
+        can_lead = bm::mask64(v, [](__m128i x) { return bm::in_range(x, 0xA1, 0xFE); });
+        trail_ok = can_lead;
+    }
+    const std::uint64_t ascii = ~bm::mask64(v, [](__m128i x) { return x; });
+    const std::uint64_t cr = bm::mask64(v, [](__m128i x) { return bm::equal(x, '\r'); });
+    const std::uint64_t lf = bm::mask64(v, [](__m128i x) { return bm::equal(x, '\n'); });
+    std::uint64_t single = ascii;
+    if (line_end == k_eol_lf) {
+        single &= ~cr;
+    } else if (line_end == k_eol_crlf) {
+        // CR LF stays as it is; a lone CR or LF would change.
+        const std::uint64_t next_lf = bm::mask64(nxt, [](__m128i x) { return bm::equal(x, '\n'); });
+        const std::uint64_t prev_cr = bm::mask64(prv, [](__m128i x) { return bm::equal(x, '\r'); });
+        single &= ~(cr & ~next_lf) & ~(lf & ~prev_cr);
+    } else if (line_end == k_eol_cr) {
+        single &= ~(cr | lf);
+    }
+    std::uint64_t lead = bm::pair_leads(can_lead);
+    int limit = 64;
+    if (lead >> 63) {
+        lead &= ~(1ull << 63); // its trail is in the next window
+        limit = 63;
+    }
+    const std::uint64_t trail = lead << 1;
+    const std::uint64_t bad = ~(lead | (trail & trail_ok) | (single & ~trail));
+    int len = bad ? __builtin_ctzll(bad) : 64;
+    if (len > limit) len = limit;
+    if (len > 0 && len < 64 && (trail >> len & 1)) --len; // a lead whose trail is no trail
+    // A CR LF is never cut: alone, its LF would become a line end of its own.
+    if (len > 0 && (cr >> (len - 1) & 1)) --len;
+    if (len == 0) return o;
+    const std::uint64_t used = len == 64 ? ~0ull : (1ull << len) - 1;
+
+    alignas(16) unsigned char out[128];
+    for (int k = 0; k < 4; ++k) {
+        const __m128i lv = bm::expand16(static_cast<std::uint32_t>(lead >> (16 * k)) & 0xFFFF);
+        const __m128i tv = bm::expand16(static_cast<std::uint32_t>(trail >> (16 * k)) & 0xFFFF);
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + 16 * k),
+                        pair_bytes<Source, Target>(v.v[k], prv.v[k], nxt.v[k], lv, tv));
+    }
+    if constexpr (Target::has_modes) {
+        // Escapes where the text changes between kanji and the rest.
+        const std::uint64_t kanji = (lead | trail) & used;
+        std::uint64_t changes =
+            (kanji ^ ((kanji << 1) | (dst.mode == k_jis_kanji ? 1u : 0u))) & used;
+        if (dst.mode == k_jis_kana) changes |= 1;
+        int pos = 0;
+        while (changes) {
+            const int at = __builtin_ctzll(changes);
+            changes &= changes - 1;
+            std::memcpy(o, out + pos, 64);
+            o += at - pos;
+            pos = at;
+            const std::uint32_t esc = static_cast<std::uint32_t>(
+                k_shift_le[(kanji >> at & 1) ? k_jis_kanji : k_jis_roman]);
+            std::memcpy(o, &esc, 4);
+            o += 3;
+        }
+        std::memcpy(o, out + pos, 64);
+        o += len - pos;
+        dst.mode = (kanji >> (len - 1) & 1) ? k_jis_kanji : k_jis_roman;
+    } else {
+        std::memcpy(o, out, 64);
+        o += len;
+    }
+    i += len;
+    return o;
+}
+#endif
+
 // Input is taken in blocks small enough that their output always fits the
-// staging room (at most 5 bytes out per byte in: a JIS shift and a kana),
-// so the inner loops never check for room.
+// staging room (at most 5 bytes out per byte in: a JIS shift and a kana;
+// the window path may store up to 64 bytes past what it keeps), so the
+// inner loops never check for room.
 constexpr std::int32_t k_block = k_stage / 8;
-static_assert(k_block * 5 + k_margin * 2 <= k_stage);
+constexpr std::int32_t k_block_room = k_block * 5 + k_margin * 2 + 64;
+static_assert(k_block_room <= k_stage);
 
 // Converts s[0..n); the source's and target's states (JIS modes) carry over
 // to the next piece, and the target's closing sequence is written after the
@@ -272,11 +512,22 @@ int convert_pair(const u8* s, std::int32_t n, int line_end, t_text_sink& out, So
                  Target& dst, bool last) {
     std::int32_t i = 0;
     while (i < n) {
-        char* o = out.room(k_block * 5 + k_margin * 2);
+        char* o = out.room(k_block_room);
         if (out.error()) return out.error();
         const std::int32_t end = n - i > k_block ? i + k_block : n;
         bool committed = false;
+        std::int32_t window_from = 0; // after a window that went nowhere, bytes go one by one
         while (i < end) {
+#if defined(__SSE2__)
+            if constexpr (Source::stateless) {
+                if (i >= window_from && i >= 1 && i + 64 <= end && i + 65 <= n) {
+                    const std::int32_t before = i;
+                    o = window_run<Source>(s, i, o, dst, line_end);
+                    if (i != before) continue;
+                    window_from = i + 16;
+                }
+            }
+#endif
             u8 c = s[i];
             std::uint16_t jis;
             if (src.double_char(s, i, n, jis)) {
@@ -471,12 +722,10 @@ int convert_file(const char* source, const char* target, int from, int to, int l
     // over a file makes some file systems flush it to disk at once.
     const std::int64_t existing = file_size(target);
     const bool direct = existing <= 0;
-    std::string temp;
-    if (direct) {
-        temp = target;
-    } else {
+    std::string temp(direct ? target : "");
+    if (!direct) {
         std::string folder = platform::folder_part(target);
-        if (folder.empty()) folder = ".";
+        if (folder.empty()) folder.push_back('.');
         if (platform::create_unique_file(folder.c_str(), ".vantrel2-", temp, nullptr) != 0) {
             std::fclose(in);
             return -3;
@@ -485,7 +734,7 @@ int convert_file(const char* source, const char* target, int from, int to, int l
     int r = -3;
     if (std::FILE* f = platform::open_stream(temp.c_str(), "wb")) {
         {
-            t_text_sink sink(f);
+            t_text_sink sink(f, true);
             r = stream_convert(in, kind, to, line_end, sink);
         }
         if (std::fclose(f) != 0) r = -3;

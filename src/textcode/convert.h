@@ -8,7 +8,10 @@
 // Where converted bytes go: a stream, or a memory block of a fixed size.
 class t_text_sink {
   public:
-    explicit t_text_sink(std::FILE* stream);
+    // With background_writes, full buffers are written by a thread of the
+    // sink's own while the caller goes on converting; a failed write shows
+    // at a later call and at the latest at flush().
+    explicit t_text_sink(std::FILE* stream, bool background_writes = false);
     t_text_sink(char* block, std::int32_t block_size);
     ~t_text_sink();
     t_text_sink(const t_text_sink&) = delete;
@@ -17,6 +20,7 @@ class t_text_sink {
     // 0; -3 the stream write failed; -4 the block is full (a block always
     // keeps one byte free).
     int write(const char* bytes, std::int32_t n);
+    // Writes everything given so far through to the stream or block.
     int flush();
     // Bytes written so far (to the block, or to the stream).
     long long written() const { return written_; }
@@ -28,10 +32,15 @@ class t_text_sink {
     int error() const { return error_; }
 
   private:
+    class t_writer;
+    int hand_over();
+
     std::FILE* stream_ = nullptr;
+    std::unique_ptr<t_writer> writer_;
     char* block_ = nullptr;
     std::int32_t block_size_ = 0;
     std::unique_ptr<char[]> buffer_;
+    std::unique_ptr<char[]> spare_; // with background writes
     std::int32_t used_ = 0;
     long long written_ = 0;
     int error_ = 0;
