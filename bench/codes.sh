@@ -29,12 +29,18 @@ cmp -s "$work/back1.sjis" "$work/ours.sjis" && echo "SJIS -> JIS -> SJIS round t
 cmp -s "$work/back2.sjis" "$work/ours.sjis" && echo "SJIS -> EUC -> SJIS round trip: yes" || echo "SJIS -> EUC -> SJIS round trip: NO"
 echo
 
+# Every tool writes a new file each run (ours would otherwise write beside
+# an existing target and rename over it).
+before_each='rm -f "$work"/[oin][0-9]'
 ours=$(measure "$cli" convert --from euc --to sjis --eol lf "$work/corpus.euc" "$work/o1")
 row "EUC -> SJIS" "$ours" "iconv" "$(measure sh -c "iconv -f EUC-JP -t CP932 '$work/corpus.euc' > '$work/i1'")"
 row "EUC -> SJIS" "$ours" "nkf -E -s" "$(measure sh -c "nkf -E -s '$work/corpus.euc' > '$work/n1'")"
 ours=$(measure "$cli" convert --from sjis --to jis --eol lf "$work/ours.sjis" "$work/o2")
 row "SJIS -> JIS" "$ours" "iconv" "$(measure sh -c "iconv -c -f CP932 -t ISO-2022-JP '$work/ours.sjis' > '$work/i2' || true")"
 row "SJIS -> JIS" "$ours" "nkf -S -j" "$(measure sh -c "nkf -S -j '$work/ours.sjis' > '$work/n2'")"
+ours=$(measure "$cli" convert --from jis --to sjis --eol lf "$work/ours.jis" "$work/o5")
+row "JIS -> SJIS" "$ours" "iconv" "$(measure sh -c "iconv -c -f ISO-2022-JP -t CP932 '$work/ours.jis' > '$work/i5' || true")"
+row "JIS -> SJIS" "$ours" "nkf -J -s" "$(measure sh -c "nkf -J -s '$work/ours.jis' > '$work/n5'")"
 ours=$(measure "$cli" convert --from sjis --to euc --eol lf "$work/ours.sjis" "$work/o3")
 row "SJIS -> EUC" "$ours" "iconv" "$(measure sh -c "iconv -c -f CP932 -t EUC-JP '$work/ours.sjis' > '$work/i3' || true")"
 row "SJIS -> EUC" "$ours" "nkf -S -e" "$(measure sh -c "nkf -S -e '$work/ours.sjis' > '$work/n3'")"

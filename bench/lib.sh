@@ -26,10 +26,16 @@ make_euc_corpus() {
     corpus_names=$(basename -a "${dicts[@]}" | tr '\n' ' ')
 }
 
-# Best of three runs: "seconds peak-kilobytes".
+# Best of three runs: "seconds peak-kilobytes". Before each run, outside
+# the timing: $before_each (a shell command, e.g. removing the outputs so
+# every tool writes a new file), then sync, so that no run pays for the
+# write-back of files an earlier one left.
+before_each=${before_each:-}
 measure() {
     local best="" mem=0 t m
     for _ in 1 2 3; do
+        [ -n "$before_each" ] && eval "$before_each"
+        sync
         /usr/bin/time -f '%e %M' -o "$work/time" "$@" > /dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
         read -r t m < "$work/time"
         if [ -z "$best" ] || awk "BEGIN{exit !($t < $best)}"; then best=$t; fi

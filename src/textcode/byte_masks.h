@@ -85,4 +85,15 @@ inline std::uint64_t pair_leads(std::uint64_t can_lead) {
     return (runs_even & even) | (runs_odd & ~even);
 }
 
+// Bit k is the parity of the bits 0..k of x.
+inline std::uint64_t prefix_xor(std::uint64_t x) {
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return x;
+}
+
 } // namespace bytemask

@@ -7,6 +7,7 @@
 #include "textcode/code_kinds.h"
 #include "textcode/detect.h"
 #include "textcode/jis_arith.h"
+#include "textcode/read_ahead.h"
 #include "textcode/sjis_bytes.h"
 #include "textcode/split_line.h"
 
@@ -20,8 +21,15 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <tmmintrin.h> // the gather below is chosen at run time
+#endif
+
 namespace {
 constexpr std::int32_t k_stage = 1 << 18;
+// Writes on a thread of their own go in bigger pieces: each hand-over costs
+// two thread switches.
+constexpr std::int32_t k_background_stage = 1 << 20;
 constexpr std::int32_t k_margin = 16; // most bytes one character can produce
 } // namespace
 
@@ -84,10 +92,11 @@ class t_text_sink::t_writer {
 };
 
 t_text_sink::t_text_sink(std::FILE* stream, bool background_writes)
-    : stream_(stream), buffer_(std::make_unique_for_overwrite<char[]>(k_stage)) {
+    : stream_(stream), stage_size_(background_writes ? k_background_stage : k_stage),
+      buffer_(std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(stage_size_))) {
     if (background_writes) {
         writer_ = std::make_unique<t_writer>(stream);
-        spare_ = std::make_unique_for_overwrite<char[]>(k_stage);
+        spare_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(stage_size_));
     }
 }
 
@@ -139,7 +148,7 @@ int t_text_sink::flush() {
 }
 
 char* t_text_sink::room(std::int32_t n) {
-    if (used_ + n > k_stage) hand_over();
+    if (used_ + n > stage_size_) hand_over();
     return buffer_.get() + used_;
 }
 
@@ -149,7 +158,7 @@ void t_text_sink::commit(char* end) {
 
 int t_text_sink::write(const char* bytes, std::int32_t n) {
     while (n > 0) {
-        std::int32_t chunk = n < k_stage ? n : k_stage;
+        std::int32_t chunk = n < stage_size_ ? n : stage_size_;
         char* p = room(chunk);
         if (error_) return error_;
         std::memcpy(p, bytes, static_cast<std::size_t>(chunk));
@@ -262,6 +271,11 @@ struct jis_source {
     unit next(const u8* s, std::int32_t i, std::int32_t n) {
         u8 c = s[i];
         if (c == 0x1B) {
+            // The two common ones first.
+            if (n - i >= 3 && s[i + 2] == 'B' && (s[i + 1] == '$' || s[i + 1] == '(')) {
+                mode = s[i + 1] == '$' ? k_jis_kanji : k_jis_roman;
+                return {unit_kind::byte, 3, 0, 1};
+            }
             static const struct {
                 const char* seq;
                 std::int32_t len;
@@ -493,13 +507,150 @@ char* window_run(const u8* s, std::int32_t& i, char* o, Target& dst, int line_en
     i += len;
     return o;
 }
+// The table of byte shuffles that gather the kept bytes of eight (bit k:
+// byte k kept) to the front.
+struct t_gather_table {
+    alignas(16) std::array<std::array<std::uint8_t, 8>, 256> order{};
+    constexpr t_gather_table() {
+        for (int m = 0; m < 256; ++m) {
+            int n = 0;
+            for (int b = 0; b < 8; ++b)
+                if (m >> b & 1) order[m][n++] = static_cast<std::uint8_t>(b);
+            for (; n < 8; ++n)
+                order[m][n] = 0x80; // zero
+        }
+    }
+};
+inline constexpr t_gather_table k_gather;
+
+// Writes the bytes of out[0..len) whose bit in keep is set; out holds 8
+// readable bytes past len.
+__attribute__((target("ssse3,popcnt"))) char* compact_ssse3(const unsigned char* out,
+                                                            std::uint64_t keep, int len, char* o) {
+    if (len < 64) keep &= (1ull << len) - 1;
+    for (int k = 0; k < len; k += 8) {
+        const unsigned m = static_cast<unsigned>(keep >> k) & 0xFF;
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + k));
+        const __m128i order =
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k_gather.order[m].data()));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(bytes, order));
+        o += __builtin_popcount(m);
+    }
+    return o;
+}
+
+char* compact_bytes(const unsigned char* out, std::uint64_t keep, int len, char* o) {
+    for (int b = 0; b < len; ++b) {
+        *o = static_cast<char>(out[b]);
+        o += keep >> b & 1;
+    }
+    return o;
+}
+
+inline char* compact(const unsigned char* out, std::uint64_t keep, int len, char* o) {
+    static const bool ssse3 = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+    return ssse3 ? compact_ssse3(out, keep, len, o) : compact_bytes(out, keep, len, o);
+}
+
+// The window path of JIS text, for Shift-JIS and EUC targets: the usual
+// escapes into kanji and back ("ESC $ B", "ESC ( B") are found with masks,
+// the mode of every byte follows from their order, kanji pairs are
+// converted as above and the escapes left out. Anything else (other
+// escapes, shifts, kana, line ends that change, a kanji-mode byte that is
+// no pair) ends the window before it.
+template <class Target>
+char* jis_window_run(const u8* s, std::int32_t& i, char* o, jis_source& src, int line_end) {
+    if (src.mode == k_jis_kana) return o;
+    const u8* w = s + i;
+    const bm::t_block64 v = bm::load64(w);
+    const bm::t_block64 prv = bm::load64(w - 1);
+    const bm::t_block64 nxt = bm::load64(w + 1);
+    const bm::t_block64 nxt2 = bm::load64(w + 2);
+    std::uint64_t esc = 0, to_kanji = 0, to_roman = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i e = bm::equal(v.v[k], 0x1B);
+        const __m128i b = _mm_and_si128(e, bm::equal(nxt2.v[k], 'B'));
+        const auto bits = [k](__m128i x) {
+            return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(x)))
+                   << (16 * k);
+        };
+        esc |= bits(e);
+        to_kanji |= bits(_mm_and_si128(b, bm::equal(nxt.v[k], '$')));
+        to_roman |= bits(_mm_and_si128(b, bm::equal(nxt.v[k], '(')));
+    }
+    // Escapes that start in the last two bytes end in the next window.
+    to_kanji &= ~(3ull << 62);
+    to_roman &= ~(3ull << 62);
+    const std::uint64_t escapes = to_kanji | to_roman;
+    const std::uint64_t escape_bytes = escapes | escapes << 1 | escapes << 2;
+    // The mode from the last byte of each escape on: a toggle, as long as
+    // each escape changes the mode (checked below).
+    const std::uint64_t toggles = bm::prefix_xor(escapes << 2);
+    const std::uint64_t kanji_mode = src.mode == k_jis_kanji ? ~toggles : toggles;
+    const std::uint64_t idle_escape =
+        (((to_kanji << 2) & ~kanji_mode) | ((to_roman << 2) & kanji_mode)) >> 2;
+
+    const std::uint64_t kanji_bytes = kanji_mode & ~escape_bytes;
+    const std::uint64_t roman_bytes = ~kanji_mode & ~escape_bytes;
+    const std::uint64_t in94 = bm::mask64(v, [](__m128i x) { return bm::in_range(x, 0x21, 0x7E); });
+    std::uint64_t lead = bm::pair_leads(kanji_bytes);
+    int limit = 64;
+    if (lead >> 63) {
+        lead &= ~(1ull << 63); // its trail is in the next window
+        limit = 63;
+    }
+    const std::uint64_t trail = lead << 1;
+    const std::uint64_t cr = bm::mask64(v, [](__m128i x) { return bm::equal(x, '\r'); });
+    std::uint64_t roman_bad = bm::mask64(v, [](__m128i x) { return bm::in_range(x, 0x0E, 0x0F); });
+    if (line_end == k_eol_lf) {
+        roman_bad |= cr;
+    } else if (line_end == k_eol_crlf) {
+        const std::uint64_t lf = bm::mask64(v, [](__m128i x) { return bm::equal(x, '\n'); });
+        const std::uint64_t next_lf = bm::mask64(nxt, [](__m128i x) { return bm::equal(x, '\n'); });
+        const std::uint64_t prev_cr = bm::mask64(prv, [](__m128i x) { return bm::equal(x, '\r'); });
+        roman_bad |= (cr & ~next_lf) | (lf & ~prev_cr);
+    } else if (line_end == k_eol_cr) {
+        roman_bad |= cr | bm::mask64(v, [](__m128i x) { return bm::equal(x, '\n'); });
+    }
+    const std::uint64_t stop = (esc & ~escapes) | idle_escape | (roman_bytes & roman_bad) |
+                               (kanji_bytes & ~in94) | (lead & ~(kanji_bytes >> 1)) |
+                               (trail & ~in94);
+    int len = stop ? __builtin_ctzll(stop) : 64;
+    if (len > limit) len = limit;
+    if (len > 0 && len < 64 && (trail >> len & 1)) --len; // a pair is never cut
+    if (len > 0 && (cr >> (len - 1) & 1)) --len;          // nor a CR LF
+    if (len == 0) return o;
+
+    alignas(16) unsigned char out[128];
+    for (int k = 0; k < 4; ++k) {
+        const __m128i lv = bm::expand16(static_cast<std::uint32_t>(lead >> (16 * k)) & 0xFFFF);
+        const __m128i tv = bm::expand16(static_cast<std::uint32_t>(trail >> (16 * k)) & 0xFFFF);
+        __m128i b;
+        if constexpr (std::is_same_v<Target, euc_target>)
+            b = bm::blend(_mm_or_si128(lv, tv),
+                          _mm_or_si128(v.v[k], _mm_set1_epi8(static_cast<char>(0x80))), v.v[k]);
+        else
+            b = pair_bytes<euc_source, sjis_target>(v.v[k], prv.v[k], prv.v[k], lv, tv);
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + 16 * k), b);
+    }
+    const std::uint64_t used = len == 64 ? ~0ull : (1ull << len) - 1;
+    if ((escapes & used) == 0) {
+        std::memcpy(o, out, 64);
+        o += len;
+    } else {
+        o = compact(out, ~escape_bytes, len, o);
+    }
+    src.mode = (kanji_mode >> (len - 1) & 1) ? k_jis_kanji : k_jis_roman;
+    i += len;
+    return o;
+}
 #endif
 
 // Input is taken in blocks small enough that their output always fits the
 // staging room (at most 5 bytes out per byte in: a JIS shift and a kana;
 // the window path may store up to 64 bytes past what it keeps), so the
 // inner loops never check for room.
-constexpr std::int32_t k_block = k_stage / 8;
+constexpr std::int32_t k_block = k_stage / 16;
 constexpr std::int32_t k_block_room = k_block * 5 + k_margin * 2 + 64;
 static_assert(k_block_room <= k_stage);
 
@@ -525,6 +676,13 @@ int convert_pair(const u8* s, std::int32_t n, int line_end, t_text_sink& out, So
                     o = window_run<Source>(s, i, o, dst, line_end);
                     if (i != before) continue;
                     window_from = i + 16;
+                }
+            } else if constexpr (!std::is_same_v<Target, jis_target>) {
+                if (i >= window_from && i >= 1 && i + 64 <= end && i + 66 <= n) {
+                    const std::int32_t before = i;
+                    o = jis_window_run<Target>(s, i, o, src, line_end);
+                    if (i != before) continue;
+                    window_from = i + 4; // mostly a shift the window does not take
                 }
             }
 #endif
@@ -663,41 +821,46 @@ int convert_line_ends(const char* bytes, std::int32_t length, bool sjis, int lin
 namespace {
 
 // Streams the source through the conversion in pieces that end after a line
-// feed (a longer line makes the piece grow), so memory stays small whatever
-// the file's size. 0, or -3.
+// feed, read ahead on a thread of their own; a line that runs over a chunk
+// is joined with the rest of it. Memory stays small whatever the file's
+// size. 0, or -3.
 int stream_convert(std::FILE* in, int kind, int to, int line_end, t_text_sink& sink) {
     const bool codes = kind != to && valid_code(kind);
     std::unique_ptr<t_converter> converter = codes ? make_converter(kind, to) : nullptr;
     if (codes && !converter) return -3;
-    std::vector<char> buffer(std::size_t(1) << 20);
-    std::size_t filled = 0;
+    const auto feed = [&](const char* bytes, std::size_t n, bool last) {
+        if (n == 0 && !(last && codes)) return 0;
+        const auto len = static_cast<std::int32_t>(n);
+        return codes
+                   ? converter->feed(reinterpret_cast<const u8*>(bytes), len, line_end, sink, last)
+                   : convert_line_ends(bytes, len, kind == k_code_sjis, line_end, sink);
+    };
+    t_read_ahead reader(in);
+    std::string tail; // the start of a line that runs on into the next chunk
     for (;;) {
-        if (filled == buffer.size()) {
-            if (buffer.size() >= static_cast<std::size_t>(k_load_limit)) return -3;
-            buffer.resize(buffer.size() * 2);
+        const char* chunk = nullptr;
+        std::size_t n = 0;
+        if (!reader.next(chunk, n)) return -3;
+        if (n == 0) {
+            if (feed(tail.data(), tail.size(), true) != 0) return -3;
+            break;
         }
-        std::size_t n = std::fread(buffer.data() + filled, 1, buffer.size() - filled, in);
-        if (n == 0 && std::ferror(in)) return -3;
-        filled += n;
-        const bool last = n == 0;
-        std::size_t piece = filled;
-        if (!last) {
-            const void* lf = memrchr(buffer.data(), '\n', filled);
-            if (!lf) continue; // a line longer than the buffer: read on
-            piece = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer.data()) + 1;
+        const auto* first_lf = static_cast<const char*>(std::memchr(chunk, '\n', n));
+        if (!first_lf) {
+            if (tail.size() + n > static_cast<std::size_t>(k_load_limit)) return -3;
+            tail.append(chunk, n);
+            continue;
         }
-        if (piece > 0 || (last && codes)) {
-            const auto* bytes = reinterpret_cast<const u8*>(buffer.data());
-            const auto len = static_cast<std::int32_t>(piece);
-            int r = codes ? converter->feed(bytes, len, line_end, sink, last)
-                          : (piece > 0 ? convert_line_ends(buffer.data(), len, kind == k_code_sjis,
-                                                           line_end, sink)
-                                       : 0);
-            if (r != 0) return -3;
+        std::size_t from = 0;
+        if (!tail.empty()) {
+            from = static_cast<std::size_t>(first_lf - chunk) + 1;
+            tail.append(chunk, from);
+            if (feed(tail.data(), tail.size(), false) != 0) return -3;
         }
-        if (last) break;
-        std::memmove(buffer.data(), buffer.data() + piece, filled - piece);
-        filled -= piece;
+        const auto* last_lf = static_cast<const char*>(memrchr(chunk, '\n', n));
+        const std::size_t end = static_cast<std::size_t>(last_lf - chunk) + 1;
+        if (end > from && feed(chunk + from, end - from, false) != 0) return -3;
+        tail.assign(chunk + end, n - end);
     }
     return sink.flush() == 0 ? 0 : -3;
 }

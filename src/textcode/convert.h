@@ -39,6 +39,7 @@ class t_text_sink {
     std::unique_ptr<t_writer> writer_;
     char* block_ = nullptr;
     std::int32_t block_size_ = 0;
+    std::int32_t stage_size_ = 1 << 18;
     std::unique_ptr<char[]> buffer_;
     std::unique_ptr<char[]> spare_; // with background writes
     std::int32_t used_ = 0;

@@ -1,7 +1,8 @@
-// The conversions from Shift-JIS and EUC against a plain character-by-
+// The conversions from Shift-JIS, EUC and JIS against a plain character-by-
 // character reference written here, on random texts made of the pieces
 // that matter: kanji and kana of both codes, ASCII, every line end, lone
-// lead bytes, bytes that fit no code, and the JIS X 0212 shift of EUC.
+// lead bytes, bytes that fit no code, the JIS X 0212 shift of EUC, and the
+// escapes and shifts of JIS, known and unknown.
 // The texts are long enough that characters fall on every position of the
 // 64-byte windows of the fast path.
 #include "textcode/code_kinds.h"
@@ -70,14 +71,48 @@ struct reference {
     }
 };
 
+// One character or shift of JIS text; its length.
+std::size_t jis_step(reference& r, const std::string& s, std::size_t i, int& mode) {
+    static const struct {
+        std::string_view seq;
+        int mode;
+    } k_shifts[] = {{"\x1B$@", k_jis_kanji},  {"\x1B$B", k_jis_kanji},      {"\x1B(J", k_jis_roman},
+                    {"\x1B(H", k_jis_roman},  {"\x1B(B", k_jis_roman},      {"\x1B(I", k_jis_kana},
+                    {"\x1B$(D", k_jis_kanji}, {"\x1B&@\x1B$B", k_jis_kanji}};
+    for (const auto& e : k_shifts) {
+        if (std::string_view(s).substr(i).starts_with(e.seq)) {
+            mode = e.mode;
+            return e.seq.size();
+        }
+    }
+    const auto c = static_cast<u8>(s[i]);
+    if (c == 0x0E || c == 0x0F) {
+        mode = c == 0x0E ? k_jis_kana : k_jis_roman;
+        return 1;
+    }
+    const auto in_94 = [](u8 b) { return b >= 0x21 && b <= 0x7E; };
+    if (mode == k_jis_kanji && in_94(c) && i + 1 < s.size() && in_94(static_cast<u8>(s[i + 1]))) {
+        r.kanji(c, static_cast<u8>(s[i + 1]));
+        return 2;
+    }
+    if (mode == k_jis_kana && c >= 0x20 && c <= 0x5F)
+        r.kana(c | 0x80);
+    else
+        r.plain(c);
+    return 1;
+}
+
 std::string convert_reference(const std::string& s, int from, int to, int line_end) {
     reference r{to, line_end, k_jis_roman, {}};
+    int jis_mode = k_jis_roman;
     const auto at = [&](std::size_t k) { return static_cast<u8>(s[k]); };
     for (std::size_t i = 0; i < s.size();) {
         const u8 c = at(i);
         const bool has_next = i + 1 < s.size();
         if (c == '\r' || c == '\n') {
             i += r.line_end_at(s, i);
+        } else if (from == k_code_jis) {
+            i += jis_step(r, s, i, jis_mode);
         } else if (from == k_code_sjis) {
             u8 j1, j2;
             if (is_lead_byte(c) && has_next && is_trail_byte(at(i + 1))) {
@@ -156,17 +191,25 @@ std::string random_text(std::mt19937& rng, int from) {
         "\r",
         "\r\r\n",
     };
+    static constexpr std::string_view k_jis_pieces[] = {
+        "\x1B$B", "\x1B(B", "\x1B(J", "\x1B(I", "\x1B$@", "\x1B$(D", "\x1B&@\x1B$B",
+        "\x1B$Z", "\x1B",   "\x0E",   "\x0F",   "0!",     "~~",      "\x7F",
+    };
     constexpr int k_count = sizeof k_pieces / sizeof k_pieces[0];
+    constexpr int k_jis_count = sizeof k_jis_pieces / sizeof k_jis_pieces[0];
     std::uniform_int_distribution<int> length(0, 260), pick(0, k_count - 1), kanji_run(0, 3);
     std::string s;
     const int target = length(rng);
     while (static_cast<int>(s.size()) < target) {
         // Mostly kanji of the source code, so that windows fill with pairs.
         if (kanji_run(rng) != 0) {
-            s += from == k_code_sjis ? "\x8C\xB4\x82\xCC" : "\xB8\xB6\xA4\xCE";
+            s += from == k_code_sjis  ? "\x8C\xB4\x82\xCC"
+                 : from == k_code_euc ? "\xB8\xB6\xA4\xCE"
+                                      : "86$N86$N86$N";
             continue;
         }
-        s += k_pieces[pick(rng)];
+        s += from == k_code_jis && kanji_run(rng) == 0 ? k_jis_pieces[pick(rng) % k_jis_count]
+                                                       : k_pieces[pick(rng)];
     }
     return s;
 }
@@ -201,11 +244,38 @@ TEST_P(against_reference, random_texts_with_every_line_end) {
     }
 }
 
+// Each awkward piece at every offset around the edges of the 64-byte
+// windows: after single bytes, and after double-byte characters.
+TEST_P(against_reference, pieces_at_every_window_offset) {
+    const auto& c = GetParam();
+    const std::string kanji = c.from == k_code_sjis  ? "\x8C\xB4"
+                              : c.from == k_code_euc ? "\xB8\xB6"
+                                                     : "\x1B$B86\x1B(B";
+    const std::string probes[] = {"\r\n", "\r\r\n", "\n", "\r", kanji, "\x88\r\n", "\xB1"};
+    for (const std::string& filler : {std::string("x"), kanji}) {
+        for (const std::string& probe : probes) {
+            for (int k = 0; k < 140; ++k) {
+                std::string in;
+                for (int j = 0; j < k; ++j)
+                    in += filler;
+                in += probe + std::string(80, 'y');
+                for (int eol : {k_eol_keep, k_eol_lf, k_eol_crlf}) {
+                    ASSERT_EQ(convert_ours(in, c.from, c.to, eol),
+                              convert_reference(in, c.from, c.to, eol))
+                        << "offset " << k << " line end " << eol;
+                }
+            }
+        }
+    }
+}
+
 const pair_case k_cases[] = {
     {"sjis_to_euc", k_code_sjis, k_code_euc},
     {"sjis_to_jis", k_code_sjis, k_code_jis},
     {"euc_to_sjis", k_code_euc, k_code_sjis},
     {"euc_to_jis", k_code_euc, k_code_jis},
+    {"jis_to_sjis", k_code_jis, k_code_sjis},
+    {"jis_to_euc", k_code_jis, k_code_euc},
 };
 
 INSTANTIATE_TEST_SUITE_P(pairs, against_reference, ::testing::ValuesIn(k_cases),
