@@ -1,6 +1,10 @@
 #include "textcode/c_textwalk.h"
 
+#include "textcode/read_ahead.h"
 #include "textcode/split_line.h"
+
+#include <cstring>
+#include <string>
 
 int c_textwalk::walk(const char* bytes, std::int32_t length) {
     if (!bytes || length < 1) return -901;
@@ -8,6 +12,7 @@ int c_textwalk::walk(const char* bytes, std::int32_t length) {
     std::int32_t line_number = 0;
     std::int32_t position = 0;
     for (;;) {
+        line_offset_ = position;
         t_split sp;
         if (split_line(bytes + position, length - position, sjis_aware_, sp) != 0) return -908;
         bool stop = false;
@@ -22,4 +27,113 @@ int c_textwalk::walk(const char* bytes, std::int32_t length) {
     }
     end(0, 0, line_number);
     return 0;
+}
+
+bool c_textwalk::walk_piece(const char* bytes, std::int32_t length, bool last,
+                            std::int32_t& line_number, int& r) {
+    std::int32_t position = 0;
+    while (position < length) {
+        t_split sp;
+        if (split_line(bytes + position, length - position, sjis_aware_, sp) != 0) {
+            r = -908;
+            return false;
+        }
+        bool stop = false;
+        r = line(line_number, bytes + position, sp.content, stop);
+        if (r < 0) {
+            end(1, r, line_number);
+            return false;
+        }
+        if (stop || sp.reached_zero || (last && position + sp.consumed >= length)) {
+            end(0, 0, line_number);
+            r = 0;
+            return false;
+        }
+        position += sp.consumed;
+        line_offset_ += sp.consumed;
+        ++line_number;
+    }
+    return true;
+}
+
+namespace {
+
+// Where a chunk may be cut so that no line end is split: after its last
+// LF, else after its last CR that another byte follows (a run of CRs may
+// still meet its LF in the next chunk). 0 when nowhere.
+std::size_t safe_cut(const char* bytes, std::size_t n) {
+    if (const void* lf = memrchr(bytes, '\n', n))
+        return static_cast<std::size_t>(static_cast<const char*>(lf) - bytes) + 1;
+    for (std::size_t k = n; k >= 2; --k) {
+        if (bytes[k - 2] == '\r' && bytes[k - 1] != '\r') return k - 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int c_textwalk::walk_stream(std::FILE* in, bool refuse_zero, std::size_t chunk_size) {
+    if (!in || chunk_size == 0) return -901;
+    t_read_ahead reader(in, chunk_size);
+    std::string tail; // a line that runs on into the next chunk
+    std::int32_t line_number = 0;
+    line_offset_ = 0;
+    bool begun = false;
+    int r = 0;
+    for (;;) {
+        const char* chunk = nullptr;
+        std::size_t n = 0;
+        if (!reader.next(chunk, n)) {
+            if (begun) end(1, -910, line_number);
+            return -910;
+        }
+        const bool last = n == 0;
+        if (last && !begun && tail.empty()) return -901;
+        const void* zero = n > 0 ? std::memchr(chunk, 0, n) : nullptr;
+        if (zero && refuse_zero) {
+            if (begun) end(1, -911, line_number);
+            return -911;
+        }
+        if (!begun) {
+            if (r = begin(); r < 0) return r;
+            begun = true;
+        }
+        // A zero byte ends the text: what follows it is never walked.
+        const std::size_t usable =
+            zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - chunk) + 1 : n;
+        const bool ends_here = last || zero;
+        const std::size_t cut = ends_here ? usable : safe_cut(chunk, usable);
+        if (tail.size() + cut > static_cast<std::size_t>(INT32_MAX)) {
+            end(1, -908, line_number);
+            return -908;
+        }
+        if (cut == 0 && !ends_here) { // no line end yet: read on
+            tail.append(chunk, usable);
+            continue;
+        }
+        std::size_t from = 0;
+        if (!tail.empty() || cut == 0) {
+            // The line that ran on is joined with its rest only (up to the
+            // first LF), the chunk's other lines are walked where they are.
+            const void* lf = ends_here ? nullptr : std::memchr(chunk, '\n', cut);
+            from = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - chunk) + 1 : cut;
+            tail.append(chunk, from);
+            const bool tail_is_last = ends_here && from == cut;
+            if (!walk_piece(tail.data(), static_cast<std::int32_t>(tail.size()), tail_is_last,
+                            line_number, r))
+                return r;
+            lines_released();
+            tail.clear();
+        }
+        if (from < cut && !walk_piece(chunk + from, static_cast<std::int32_t>(cut - from),
+                                      ends_here, line_number, r))
+            return r;
+        lines_released();
+        if (ends_here) {
+            // The text ended right after a line end: the walk ended on it.
+            end(0, 0, line_number > 0 ? line_number - 1 : 0);
+            return 0;
+        }
+        tail.assign(chunk + cut, usable - cut);
+    }
 }

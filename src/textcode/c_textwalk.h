@@ -3,7 +3,9 @@
 
 #include "explorer/c_path.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 class c_textwalk : public c_path2 {
   public:
@@ -30,9 +32,28 @@ class c_textwalk : public c_path2 {
     // failed; or the negative result of begin() or line().
     int walk(const char* bytes, std::int32_t length);
 
+    // Walks a stream the same way, read ahead in chunks, without holding
+    // more than two chunks and the longest line. With refuse_zero a zero
+    // byte fails the walk (-911) instead of ending it. Also -910 reading
+    // failed.
+    int walk_stream(std::FILE* in, bool refuse_zero, std::size_t chunk_size = std::size_t(1) << 20);
+
+    // Called by walk_stream when the bytes of the lines walked so far are
+    // about to be reused: a walker that keeps a pointer into them copies
+    // what it needs.
+    virtual void lines_released() {}
+
+    // Bytes before the line being walked.
+    std::int64_t line_offset() const { return line_offset_; }
+
     bool sjis_aware() const { return sjis_aware_; }
     void set_sjis_aware(bool on) { sjis_aware_ = on; }
 
   private:
+    // Walks the lines of a piece; false when the walk is over (result in r).
+    bool walk_piece(const char* bytes, std::int32_t length, bool last, std::int32_t& line_number,
+                    int& r);
+
     bool sjis_aware_ = true;
+    std::int64_t line_offset_ = 0;
 };

@@ -4,8 +4,12 @@
 #include "textengine/c_fileedit2_eibun.h"
 #include "textengine/c_fileedit2_htmltxt.h"
 
+#include "platform/fs.h"
 #include "textcode/sjis_bytes.h"
+
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 c_fileedit2::c_fileedit2()
     : eibun_(std::make_unique<c_fileedit2_eibun>()),
@@ -63,9 +67,9 @@ int c_fileedit2::line(std::int32_t line_number, const char* bytes, std::int32_t 
         stop = true;
         stopped_ = true;
     }
-    if (progress && bytes - data() >= next_progress_) {
-        show_progress(bytes - data(), size());
-        next_progress_ = (bytes - data()) + (1 << 20);
+    if (progress && line_offset() >= next_progress_) {
+        show_progress(line_offset(), job_size_);
+        next_progress_ = line_offset() + (1 << 20);
     }
     int r = 0;
     switch (kind_) {
@@ -108,6 +112,13 @@ int c_fileedit2::line(std::int32_t line_number, const char* bytes, std::int32_t 
     return 0;
 }
 
+void c_fileedit2::lines_released() {
+    if (previous_line_ && previous_line_ != previous_copy_.data()) {
+        previous_copy_.assign(previous_line_, static_cast<std::size_t>(previous_length_));
+        previous_line_ = previous_copy_.data();
+    }
+}
+
 int c_fileedit2::run_on_file(int kind, const char* input_path, t_job_search* search,
                              std::string* output_path, std::int32_t* count_out) {
     if (!input_path) return -1;
@@ -136,11 +147,26 @@ int c_fileedit2::run_job() {
     if (input_path_.empty()) return -1;
     if (kind_ < k_job_replace_all || kind_ > k_job_columns) return -1;
     if ((kind_ == k_job_html || kind_ == k_job_eibun) && !kind_handler) return -1;
-    if (open(nullptr, input_path_.c_str()) != 0) {
-        close();
-        return -2;
+    // Replace-all searches the whole text, and a text to convert first is
+    // converted whole; every other job streams its text line by line, so
+    // memory stays small whatever the file's size.
+    const bool whole = kind_ == k_job_replace_all || convert;
+    std::FILE* stream = nullptr;
+    if (whole) {
+        if (open(nullptr, input_path_.c_str()) != 0) {
+            close();
+            return -2;
+        }
+        job_size_ = size();
+    } else {
+        job_size_ = file_size(input_path_.c_str());
+        if (job_size_ <= 0 || !(stream = platform::open_stream(input_path_.c_str(), "rb")))
+            return -2;
     }
-    if (refuse_zero_bytes && std::memchr(data(), 0, static_cast<std::size_t>(size()))) {
+    // Closes the stream on every way out.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream_owner(
+        stream, [](std::FILE* f) { return f ? std::fclose(f) : 0; });
+    if (whole && refuse_zero_bytes && std::memchr(data(), 0, static_cast<std::size_t>(size()))) {
         close();
         return k_job_zero_bytes;
     }
@@ -168,10 +194,17 @@ int c_fileedit2::run_job() {
         blank_run_ = 0;
         previous_line_ = nullptr;
         previous_length_ = 0;
+        previous_copy_.clear();
         r = kind_handler && (kind_ == k_job_html || kind_ == k_job_eibun)
                 ? kind_handler->start(*this)
                 : 0;
-        if (r >= 0) r = walk();
+        if (r >= 0 && whole) {
+            r = walk();
+        } else if (r >= 0) {
+            r = walk_stream(stream, refuse_zero_bytes);
+            if (r == -911) r = k_job_zero_bytes;
+            if (r == -910) r = -2;
+        }
         if (kind_handler && (kind_ == k_job_html || kind_ == k_job_eibun)) {
             int f = kind_handler->finish(*this);
             if (r >= 0 && f < 0) r = f;

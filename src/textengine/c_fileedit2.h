@@ -150,9 +150,6 @@ class c_fileedit2 : public c_textinput {
     t_job_output& output() { return output_; }
     std::int32_t count = 0;
     int kind() const { return kind_; }
-    // Where the running job reads (for handlers that need the whole text).
-    const char* job_text() const { return data(); }
-    std::int32_t job_text_length() const { return size(); }
 
     // Makes the first free temporary name in the temp folder: 0 or -1.
     int make_temp_name(std::string& out);
@@ -160,6 +157,7 @@ class c_fileedit2 : public c_textinput {
     int begin() override;
     void end(int failed, int error, std::int32_t line_number) override;
     int line(std::int32_t line_number, const char* bytes, std::int32_t length, bool& stop) override;
+    void lines_released() override;
 
   private:
     int run_job();
@@ -190,6 +188,8 @@ class c_fileedit2 : public c_textinput {
     std::int32_t blank_run_ = 0;
     const char* previous_line_ = nullptr;
     std::int32_t previous_length_ = 0;
+    std::string previous_copy_; // the previous line once its bytes are reused
+    std::int64_t job_size_ = 0;
     std::int64_t next_progress_ = 0;
     std::unique_ptr<c_fileedit2_eibun> eibun_;
     std::unique_ptr<c_fileedit2_htmltxt> html_;

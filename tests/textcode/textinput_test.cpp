@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
+
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -103,6 +106,90 @@ TEST(c_textwalk, walks_lines_and_reports_begin_and_end) {
     EXPECT_EQ(b.events.size(), 1u) << "no end after a failed begin";
     EXPECT_EQ(b.walk(nullptr, 9), -901);
     EXPECT_EQ(b.walk(text.data(), 0), -901);
+}
+
+// The same walk from a stream: every chunk size gives the lines, line
+// numbers, offsets and end report of the walk over the whole text, also
+// when a CR LF, a CR run or a double-byte character falls on a chunk edge.
+struct stream_recorder : recorder {
+    std::vector<std::int64_t> offsets;
+    std::string kept; // a line kept by pointer across lines, like a filter does
+    const char* previous = nullptr;
+    std::int32_t previous_length = 0;
+    std::vector<std::string> previous_seen;
+    int line(std::int32_t n, const char* b, std::int32_t len, bool& stop) override {
+        offsets.push_back(line_offset());
+        previous_seen.emplace_back(previous ? std::string(previous, previous_length) : "-");
+        previous = b;
+        previous_length = len;
+        return recorder::line(n, b, len, stop);
+    }
+    void lines_released() override {
+        if (previous && previous != kept.data()) {
+            kept.assign(previous, static_cast<std::size_t>(previous_length));
+            previous = kept.data();
+        }
+    }
+};
+
+int walk_file(stream_recorder& r, const std::string& path, bool refuse_zero, std::size_t chunk) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    EXPECT_NE(f, nullptr);
+    int result = r.walk_stream(f, refuse_zero, chunk);
+    std::fclose(f);
+    return result;
+}
+
+TEST(c_textwalk, walking_a_stream_equals_walking_the_whole_text) {
+    temp_dir d;
+    std::mt19937 rng(1213);
+    const char* const pieces[] = {"ab",     "\x88\x9F", "\r\n", "\n",    "\r",
+                                  "\r\r\n", "\r\r",     " ",    "\x83\r"};
+    std::uniform_int_distribution<int> pick(0, 8), length(0, 40);
+    for (int round = 0; round < 150; ++round) {
+        std::string text;
+        for (int k = length(rng); k > 0; --k)
+            text += pieces[pick(rng)];
+        if (text.empty()) continue;
+        stream_recorder whole;
+        std::string padded = text + std::string(4, '\0');
+        ASSERT_EQ(whole.walk(padded.data(), static_cast<std::int32_t>(text.size())), 0);
+        const std::string path = d.write("t", text);
+        for (std::size_t chunk : {1, 2, 5, 64}) {
+            stream_recorder streamed;
+            ASSERT_EQ(walk_file(streamed, path, false, chunk), 0) << "round " << round;
+            EXPECT_EQ(streamed.lines, whole.lines) << "round " << round << " chunk " << chunk;
+            EXPECT_EQ(streamed.events, whole.events) << "round " << round << " chunk " << chunk;
+            EXPECT_EQ(streamed.offsets, whole.offsets) << "round " << round << " chunk " << chunk;
+            EXPECT_EQ(streamed.previous_seen, whole.previous_seen)
+                << "a kept line survives its chunk; round " << round << " chunk " << chunk;
+        }
+    }
+}
+
+TEST(c_textwalk, a_stream_stops_at_a_zero_byte_or_refuses_it) {
+    temp_dir d;
+    const std::string path = d.write("z", std::string("x\ny\0z\nw\n", 8));
+    for (std::size_t chunk : {1, 3, 64}) {
+        stream_recorder ends;
+        ASSERT_EQ(walk_file(ends, path, false, chunk), 0);
+        EXPECT_EQ(ends.lines, (std::vector<std::string>{"x", "y"})) << chunk;
+        stream_recorder refuses;
+        EXPECT_EQ(walk_file(refuses, path, true, chunk), -911) << chunk;
+        EXPECT_TRUE(refuses.events.empty() || refuses.events.back().rfind("end 1 -911", 0) == 0)
+            << chunk;
+    }
+    stream_recorder empty;
+    EXPECT_EQ(walk_file(empty, d.write("e", ""), false, 8), -901);
+    EXPECT_TRUE(empty.events.empty()) << "no begin for an empty stream";
+    stream_recorder stop;
+    stop.stop_at = 1;
+    EXPECT_EQ(walk_file(stop, d.write("s", "a\nb\nc\n"), false, 2), 0);
+    EXPECT_EQ(stop.lines, (std::vector<std::string>{"a", "b"}));
+    stream_recorder fail;
+    fail.fail_at = 2;
+    EXPECT_EQ(walk_file(fail, d.write("f", "a\nb\nc\nd"), false, 2), -77);
+    EXPECT_EQ(fail.events.back(), "end 1 -77 2");
 }
 
 struct input_lines : c_textinput {
