@@ -23,6 +23,8 @@ out=$work/out
 printf 'text: %d bytes of Shift-JIS, CR LF (%s)\n\n' "$size" "$corpus_names"
 export LC_ALL=C
 
+# Every tool writes a new file each run.
+before_each='rm -f "$out"'
 ours() { measure "$cli" edit "$@" "$in" -o "$out"; }
 theirs() { measure sh -c "$1 > '$out'"; }
 

@@ -1,13 +1,14 @@
 #include "textcode/c_textwalk.h"
 
-#include "textcode/read_ahead.h"
+#include "foundation/read_ahead.h"
 #include "textcode/split_line.h"
 
 #include <cstring>
-#include <string>
+#include <vector>
 
 int c_textwalk::walk(const char* bytes, std::int32_t length) {
     if (!bytes || length < 1) return -901;
+    readable_after_line_ = 0;
     if (int r = begin(); r < 0) return r;
     std::int32_t line_number = 0;
     std::int32_t position = 0;
@@ -75,7 +76,16 @@ std::size_t safe_cut(const char* bytes, std::size_t n) {
 int c_textwalk::walk_stream(std::FILE* in, bool refuse_zero, std::size_t chunk_size) {
     if (!in || chunk_size == 0) return -901;
     t_read_ahead reader(in, chunk_size);
-    std::string tail; // a line that runs on into the next chunk
+    static_assert(t_read_ahead::k_padding >= k_line_padding);
+    readable_after_line_ = k_line_padding;
+    // A line that runs on into the next chunk, with the same padding.
+    std::vector<char> tail_bytes(k_line_padding);
+    std::size_t tail = 0;
+    const auto tail_append = [&](const char* bytes, std::size_t n) {
+        tail_bytes.resize(tail + n + k_line_padding);
+        std::memcpy(tail_bytes.data() + tail, bytes, n);
+        tail += n;
+    };
     std::int32_t line_number = 0;
     line_offset_ = 0;
     bool begun = false;
@@ -88,7 +98,7 @@ int c_textwalk::walk_stream(std::FILE* in, bool refuse_zero, std::size_t chunk_s
             return -910;
         }
         const bool last = n == 0;
-        if (last && !begun && tail.empty()) return -901;
+        if (last && !begun && tail == 0) return -901;
         const void* zero = n > 0 ? std::memchr(chunk, 0, n) : nullptr;
         if (zero && refuse_zero) {
             if (begun) end(1, -911, line_number);
@@ -103,27 +113,27 @@ int c_textwalk::walk_stream(std::FILE* in, bool refuse_zero, std::size_t chunk_s
             zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - chunk) + 1 : n;
         const bool ends_here = last || zero;
         const std::size_t cut = ends_here ? usable : safe_cut(chunk, usable);
-        if (tail.size() + cut > static_cast<std::size_t>(INT32_MAX)) {
+        if (tail + usable > static_cast<std::size_t>(INT32_MAX)) {
             end(1, -908, line_number);
             return -908;
         }
         if (cut == 0 && !ends_here) { // no line end yet: read on
-            tail.append(chunk, usable);
+            tail_append(chunk, usable);
             continue;
         }
         std::size_t from = 0;
-        if (!tail.empty() || cut == 0) {
+        if (tail > 0 || cut == 0) {
             // The line that ran on is joined with its rest only (up to the
             // first LF), the chunk's other lines are walked where they are.
             const void* lf = ends_here ? nullptr : std::memchr(chunk, '\n', cut);
             from = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - chunk) + 1 : cut;
-            tail.append(chunk, from);
+            tail_append(chunk, from);
             const bool tail_is_last = ends_here && from == cut;
-            if (!walk_piece(tail.data(), static_cast<std::int32_t>(tail.size()), tail_is_last,
+            if (!walk_piece(tail_bytes.data(), static_cast<std::int32_t>(tail), tail_is_last,
                             line_number, r))
                 return r;
             lines_released();
-            tail.clear();
+            tail = 0;
         }
         if (from < cut && !walk_piece(chunk + from, static_cast<std::int32_t>(cut - from),
                                       ends_here, line_number, r))
@@ -134,6 +144,6 @@ int c_textwalk::walk_stream(std::FILE* in, bool refuse_zero, std::size_t chunk_s
             end(0, 0, line_number > 0 ? line_number - 1 : 0);
             return 0;
         }
-        tail.assign(chunk + cut, usable - cut);
+        tail_append(chunk + cut, usable - cut);
     }
 }

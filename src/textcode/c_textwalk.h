@@ -45,6 +45,10 @@ class c_textwalk : public c_path2 {
 
     // Bytes before the line being walked.
     std::int64_t line_offset() const { return line_offset_; }
+    // Readable bytes after the end of every line walked (0, or
+    // k_line_padding in a stream walk): room for block-wise scans.
+    std::int32_t readable_after_line() const { return readable_after_line_; }
+    static constexpr std::int32_t k_line_padding = 64;
 
     bool sjis_aware() const { return sjis_aware_; }
     void set_sjis_aware(bool on) { sjis_aware_ = on; }
@@ -56,4 +60,5 @@ class c_textwalk : public c_path2 {
 
     bool sjis_aware_ = true;
     std::int64_t line_offset_ = 0;
+    std::int32_t readable_after_line_ = 0;
 };

@@ -1,23 +1,21 @@
 #include "textcode/convert.h"
 
+#include "foundation/background_writer.h"
 #include "foundation/file_utils.h"
+#include "foundation/read_ahead.h"
 #include "platform/fs.h"
 #include "platform/native_path.h"
 #include "textcode/byte_masks.h"
 #include "textcode/code_kinds.h"
 #include "textcode/detect.h"
 #include "textcode/jis_arith.h"
-#include "textcode/read_ahead.h"
 #include "textcode/sjis_bytes.h"
 #include "textcode/split_line.h"
 
 #include <array>
-#include <condition_variable>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -33,69 +31,11 @@ constexpr std::int32_t k_background_stage = 1 << 20;
 constexpr std::int32_t k_margin = 16; // most bytes one character can produce
 } // namespace
 
-// Writes buffers to a stream on a thread of its own, one at a time.
-class t_text_sink::t_writer {
-  public:
-    explicit t_writer(std::FILE* stream) : stream_(stream), thread_([this] { run(); }) {}
-    ~t_writer() {
-        {
-            std::lock_guard lock(mutex_);
-            quit_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
-    }
-    // Waits until the buffer given before is written; false when a write
-    // has failed.
-    bool wait() {
-        std::unique_lock lock(mutex_);
-        idle_.wait(lock, [this] { return pending_ == nullptr; });
-        return !failed_;
-    }
-    // Hands a buffer over; it must stay untouched until wait() returns.
-    void give(const char* bytes, std::int32_t n) {
-        {
-            std::lock_guard lock(mutex_);
-            pending_ = bytes;
-            pending_size_ = n;
-        }
-        wake_.notify_all();
-    }
-
-  private:
-    void run() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return quit_ || pending_ != nullptr; });
-            if (pending_ == nullptr) return; // quit with nothing left
-            const char* bytes = pending_;
-            const auto n = static_cast<std::size_t>(pending_size_);
-            const bool failed = failed_;
-            lock.unlock();
-            bool ok =
-                failed || (std::fwrite(bytes, 1, n, stream_) == n && std::fflush(stream_) == 0);
-            lock.lock();
-            if (!ok) failed_ = true;
-            pending_ = nullptr;
-            idle_.notify_all();
-        }
-    }
-
-    std::FILE* stream_;
-    std::mutex mutex_;
-    std::condition_variable wake_, idle_;
-    const char* pending_ = nullptr;
-    std::int32_t pending_size_ = 0;
-    bool failed_ = false;
-    bool quit_ = false;
-    std::thread thread_; // last: starts once the rest is ready
-};
-
 t_text_sink::t_text_sink(std::FILE* stream, bool background_writes)
     : stream_(stream), stage_size_(background_writes ? k_background_stage : k_stage),
       buffer_(std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(stage_size_))) {
     if (background_writes) {
-        writer_ = std::make_unique<t_writer>(stream);
+        writer_ = std::make_unique<t_background_writer>(stream);
         spare_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(stage_size_));
     }
 }
@@ -117,7 +57,7 @@ int t_text_sink::hand_over() {
         if (!writer_->wait()) {
             error_ = -3;
         } else {
-            writer_->give(buffer_.get(), used_);
+            writer_->give(buffer_.get(), static_cast<std::size_t>(used_));
             std::swap(buffer_, spare_);
         }
     } else if (stream_) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <memory>
 
+class t_background_writer;
+
 // Where converted bytes go: a stream, or a memory block of a fixed size.
 class t_text_sink {
   public:
@@ -32,11 +34,10 @@ class t_text_sink {
     int error() const { return error_; }
 
   private:
-    class t_writer;
     int hand_over();
 
     std::FILE* stream_ = nullptr;
-    std::unique_ptr<t_writer> writer_;
+    std::unique_ptr<t_background_writer> writer_;
     char* block_ = nullptr;
     std::int32_t block_size_ = 0;
     std::int32_t stage_size_ = 1 << 18;

@@ -1,10 +1,13 @@
-// The output file of a text job, written through one buffer.
+// The output file of a text job, written through a buffer that a thread of
+// its own writes out while the job fills the other one.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+class t_background_writer;
 
 class t_job_output {
   public:
@@ -39,12 +42,14 @@ class t_job_output {
     bool is_open() const { return file_ != nullptr; }
 
   private:
-    static constexpr std::size_t k_size = 1 << 18;
+    static constexpr std::size_t k_size = 1 << 20;
     bool write_slow(const char* bytes, std::int32_t n);
     bool flush();
 
     std::FILE* file_ = nullptr;
+    std::unique_ptr<t_background_writer> writer_;
     std::unique_ptr<char[]> buffer_;
+    std::unique_ptr<char[]> spare_; // the buffer being written
     std::int32_t used_ = 0;
     bool failed_ = false;
 };

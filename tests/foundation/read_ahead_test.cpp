@@ -1,5 +1,5 @@
 #include "support/temp_dir.h"
-#include "textcode/read_ahead.h"
+#include "foundation/read_ahead.h"
 
 #include <gtest/gtest.h>
 

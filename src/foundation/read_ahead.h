@@ -14,8 +14,10 @@ class t_read_ahead {
     t_read_ahead& operator=(const t_read_ahead&) = delete;
 
     // The next chunk of the stream, valid until the next call; n is 0 at
-    // the end. false when reading failed.
+    // the end. false when reading failed. k_padding readable bytes follow
+    // every chunk, so that block-wise scans may read past its end.
     bool next(const char*& bytes, std::size_t& n);
+    static constexpr std::size_t k_padding = 64;
 
   private:
     struct t_state;

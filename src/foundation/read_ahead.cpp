@@ -1,4 +1,4 @@
-#include "textcode/read_ahead.h"
+#include "foundation/read_ahead.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -36,7 +36,8 @@ struct t_read_ahead::t_state {
                 if (quit) return;
             }
             // The slot is the reader's alone until it is marked full.
-            const std::size_t n = std::fread(slot.bytes.data(), 1, slot.bytes.size(), stream);
+            const std::size_t n =
+                std::fread(slot.bytes.data(), 1, slot.bytes.size() - k_padding, stream);
             const bool failed = n == 0 && std::ferror(stream);
             {
                 std::lock_guard lock(mutex);
@@ -54,7 +55,7 @@ t_read_ahead::t_read_ahead(std::FILE* stream, std::size_t chunk_size)
     : state_(std::make_unique<t_state>()) {
     state_->stream = stream;
     for (auto& slot : state_->slots)
-        slot.bytes.resize(chunk_size);
+        slot.bytes.resize(chunk_size + k_padding);
     state_->reader = std::thread([s = state_.get()] { s->run(); });
 }
 

@@ -1,0 +1,65 @@
+#include "foundation/background_writer.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+struct t_background_writer::t_state {
+    std::FILE* stream = nullptr;
+    std::mutex mutex;
+    std::condition_variable wake, idle;
+    const char* pending = nullptr;
+    std::size_t pending_size = 0;
+    bool failed = false;
+    bool quit = false;
+    std::thread thread;
+
+    void run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return quit || pending != nullptr; });
+            if (pending == nullptr) return; // quit with nothing left
+            const char* bytes = pending;
+            const std::size_t n = pending_size;
+            const bool skip = failed;
+            lock.unlock();
+            // Flushed at once, so that a full disk shows at the next wait.
+            const bool ok =
+                skip || (std::fwrite(bytes, 1, n, stream) == n && std::fflush(stream) == 0);
+            lock.lock();
+            if (!ok) failed = true;
+            pending = nullptr;
+            idle.notify_all();
+        }
+    }
+};
+
+t_background_writer::t_background_writer(std::FILE* stream) : state_(std::make_unique<t_state>()) {
+    state_->stream = stream;
+    state_->thread = std::thread([s = state_.get()] { s->run(); });
+}
+
+t_background_writer::~t_background_writer() {
+    wait();
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->quit = true;
+    }
+    state_->wake.notify_all();
+    state_->thread.join();
+}
+
+bool t_background_writer::wait() {
+    std::unique_lock lock(state_->mutex);
+    state_->idle.wait(lock, [this] { return state_->pending == nullptr; });
+    return !state_->failed;
+}
+
+void t_background_writer::give(const char* bytes, std::size_t n) {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->pending = bytes;
+        state_->pending_size = n;
+    }
+    state_->wake.notify_all();
+}

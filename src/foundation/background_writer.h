@@ -1,0 +1,27 @@
+// Writing to a stream on a thread of its own, one buffer at a time, so that
+// the writes and the work that fills the next buffer overlap.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+
+class t_background_writer {
+  public:
+    explicit t_background_writer(std::FILE* stream);
+    // Waits for the last buffer.
+    ~t_background_writer();
+    t_background_writer(const t_background_writer&) = delete;
+    t_background_writer& operator=(const t_background_writer&) = delete;
+
+    // Waits until the buffer given before is written (and flushed); false
+    // when any write so far failed.
+    bool wait();
+    // Hands a buffer over; it must stay untouched until wait() returns.
+    // After a failed write later buffers are dropped.
+    void give(const char* bytes, std::size_t n);
+
+  private:
+    struct t_state;
+    std::unique_ptr<t_state> state_;
+};
