@@ -1,24 +1,135 @@
 // The editor window on a 20 MB text: time from pressing an operation button
 // until the window shows the result, beside the engine alone on the same
-// text, and how often the window's event loop got to run meanwhile (its
-// progress bar can only move when it does).
+// text, how long the window's event loop had to wait meanwhile (its progress
+// bar can only move when it runs), and where the time goes.
+//
+// Four operations: blank lines on the whole text (lines removed), upper case
+// (many lines change), "> " at every line head (every line changes) and
+// lower case on a selection.
+// Each result is checked against the engine's own output.
 //
 //   editor_bench TEXT_FILE        (the file is Shift-JIS; run offscreen)
 #include "editor/TWVantrel2.h"
 #include "editor/c_Vantrel2.h"
+#include "editor/c_lineends.h"
+#include "editor/text_patch.h"
 #include "foundation/file_utils.h"
 #include "frame/c_formctrl.h"
+#include "platform/ui/ui_text.h"
 #include "textengine/c_fileedit2.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+
+namespace {
+
+double seconds(const QElapsedTimer& clock) {
+    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+}
+
+// One engine kind on bytes (CR LF): its time and its output as stored.
+struct t_engine_run {
+    double seconds = 0;
+    std::string output;
+    std::int32_t count = 0;
+};
+
+using t_kind = std::function<int(c_fileedit2&, const std::string&, std::string*, std::int32_t*)>;
+
+int blank_lines(c_fileedit2& job, const std::string& in, std::string* out, std::int32_t* count) {
+    return job.run_blank_lines(in.data(), static_cast<std::int32_t>(in.size()), out, count);
+}
+int upper_case(c_fileedit2& job, const std::string& in, std::string* out, std::int32_t* count) {
+    job.option_a = false;
+    return job.run_case(in.data(), static_cast<std::int32_t>(in.size()), out, count);
+}
+int line_heads(c_fileedit2& job, const std::string& in, std::string* out, std::int32_t* count) {
+    job.insert_position = 0;
+    job.insert_source = 1;
+    job.insert_text = "> ";
+    return job.run_insert(in.data(), static_cast<std::int32_t>(in.size()), out, count);
+}
+int lower_case(c_fileedit2& job, const std::string& in, std::string* out, std::int32_t* count) {
+    job.option_a = true;
+    return job.run_case(in.data(), static_cast<std::int32_t>(in.size()), out, count);
+}
+
+t_engine_run run_engine(const t_kind& kind, const std::string& crlf) {
+    t_engine_run r;
+    c_fileedit2 job;
+    job.set_temp_folder(std::string());
+    std::string out;
+    QElapsedTimer clock;
+    clock.start();
+    if (kind(job, crlf, &out, &r.count) != 0) return r;
+    r.seconds = seconds(clock);
+    t_region region;
+    char* data = nullptr;
+    std::int32_t size = 0;
+    if (load_file(out.c_str(), &region, &data, &size) == 0) {
+        r.output.assign(data, static_cast<std::size_t>(size));
+        unload_file(&region, data);
+    }
+    delete_file(out.c_str());
+    return r;
+}
+
+// A button press (or the operation it runs) until the window shows the result, with a 50 ms timer
+// that counts the event loop's turns meanwhile.
+struct t_press {
+    double seconds = 0;
+    int ticks = 0;
+    double longest_wait = 0; // between two ticks, or the start or end and a tick
+};
+
+t_press press(QApplication& app, const std::function<void()>& action) {
+    t_press p;
+    QElapsedTimer clock;
+    double last = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const double now = seconds(clock);
+        p.longest_wait = std::max(p.longest_wait, now - last);
+        last = now;
+        ++p.ticks;
+    });
+    tick.start(50);
+    clock.start();
+    action();
+    app.processEvents();
+    p.seconds = seconds(clock);
+    p.longest_wait = std::max(p.longest_wait, p.seconds - last);
+    return p;
+}
+
+void report(const char* name, const t_engine_run& engine, const t_press& p, bool same,
+            const QString& status) {
+    const std::string engine_label = std::string(name) + ", engine alone:";
+    const std::string press_label = std::string(name) + ", button to result:";
+    std::printf("%-34s%6.2f s\n", engine_label.c_str(), engine.seconds);
+    std::printf("%-34s%6.2f s  (ratio to engine %.1f)\n", press_label.c_str(), p.seconds,
+                engine.seconds > 0 ? p.seconds / engine.seconds : 0);
+    std::printf("  timer ticks seen meanwhile: %d (every 50 ms when the window is responsive); "
+                "longest wait %.0f ms\n",
+                p.ticks, p.longest_wait * 1000);
+    std::printf("  result as the engine's: %s; status: %s\n", same ? "yes" : "NO",
+                status.toUtf8().constData());
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -43,40 +154,94 @@ int main(int argc, char** argv) {
     }
     form.show();
     app.processEvents();
-    const double open_s = clock.nsecsElapsed() / 1e9;
+    const double open_s = seconds(clock);
+    c_Vantrel2& ed = *form.controller();
+    QTextDocument& doc = *form.Editer->document();
+    auto status = [&] { return form.status_panes[2]->text(); };
 
-    // The engine alone on the same bytes.
     t_region region;
     char* data = nullptr;
     std::int32_t size = 0;
     if (load_file(file.c_str(), &region, &data, &size) != 0) return 1;
-    c_fileedit2 job;
-    job.set_temp_folder(std::string());
-    std::string out;
-    std::int32_t count = 0;
-    clock.restart();
-    job.run_blank_lines(data, size, &out, &count);
-    const double engine_s = clock.nsecsElapsed() / 1e9;
-    delete_file(out.c_str());
+    const std::string stored(data, static_cast<std::size_t>(size));
     unload_file(&region, data);
-
-    // Pressing the button: the window's own path, text out and back in.
-    int ticks = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-    tick.start(50);
-    clock.restart();
-    form.sb_kugyo->click();
-    app.processEvents();
-    const double window_s = clock.nsecsElapsed() / 1e9;
-
-    std::printf("text: %d bytes, %d lines in the window\n", size, form.Editer->blockCount());
+    std::printf("text: %d bytes, %d lines in the window\n", size, doc.blockCount());
     std::printf("open the file in the window:      %6.2f s\n", open_s);
-    std::printf("blank lines, engine alone:        %6.2f s\n", engine_s);
-    std::printf("blank lines, button to result:    %6.2f s  (ratio to engine %.1f)\n", window_s,
-                engine_s > 0 ? window_s / engine_s : 0);
-    std::printf(
-        "timer ticks seen meanwhile:       %d (every 50 ms when the window is responsive)\n",
-        ticks);
+
+    // Where the time of blank lines goes: the window's steps one by one.
+    {
+        QElapsedTimer part;
+        part.start();
+        const QString raw = doc.toRawText();
+        const double out_s = seconds(part);
+        part.restart();
+        const std::string crlf = ui::to_sjis_lines(raw, "\r\n");
+        const double sjis_s = seconds(part);
+        const t_engine_run engine = run_engine(blank_lines, crlf);
+        part.restart();
+        QString result = ui::to_qt_lines(engine.output);
+        const double qt_s = seconds(part);
+        part.restart();
+        const t_text_patch patch = plan_patch(raw, std::move(result), 0, true);
+        const double plan_s = seconds(part);
+        part.restart();
+        doc.setUndoRedoEnabled(false);
+        c_patch_writer writer(doc, patch);
+        while (!writer.run(25))
+            app.processEvents();
+        doc.setUndoRedoEnabled(true);
+        app.processEvents();
+        const double edit_s = seconds(part);
+        std::printf("blank lines, the window's parts: text out of the box %.3f s, to system text "
+                    "%.3f s, engine %.3f s, output to screen text %.3f s, edits planned %.3f s "
+                    "(%zu edits), edits written %.3f s\n",
+                    out_s, sjis_s, engine.seconds, qt_s, plan_s, patch.steps.size(), edit_s);
+        ed.load_file(file, false);
+        app.processEvents();
+    }
+
+    // Blank lines on the whole text.
+    {
+        const t_engine_run engine = run_engine(blank_lines, stored);
+        const t_press p = press(app, [&] { form.sb_kugyo->click(); });
+        report("blank lines", engine, p,
+               form.Editer->toPlainText() == ui::to_qt_lines(engine.output), status());
+    }
+    // Upper case on the whole text.
+    {
+        const t_engine_run engine = run_engine(upper_case, c_lineends::crlf_form(ed.shown_text()));
+        const t_press p = press(app, [&] { form.sb_smallBig->click(); });
+        report("upper case", engine, p,
+               form.Editer->toPlainText() == ui::to_qt_lines(engine.output), status());
+    }
+    // "> " at every line head (the insert dialog's typed text, without the
+    // dialog): every line changes, the text box is written anew.
+    {
+        const t_engine_run engine = run_engine(line_heads, c_lineends::crlf_form(ed.shown_text()));
+        ed.options.insert_source = 1;
+        ed.options.insert_string = "> ";
+        ed.options.insert_side = 0;
+        const t_press p = press(app, [&] { ed.run_operation(9, 0); });
+        report("line heads", engine, p,
+               form.Editer->toPlainText() == ui::to_qt_lines(engine.output), status());
+    }
+    // Lower case on a selection of a tenth of the lines in the middle.
+    {
+        form.tb_select->click();
+        const int lines = doc.blockCount();
+        QTextCursor range(doc.findBlockByNumber(lines / 2));
+        range.setPosition(doc.findBlockByNumber(lines / 2 + lines / 10).position(),
+                          QTextCursor::KeepAnchor);
+        form.Editer->setTextCursor(range);
+        const QString before = form.Editer->toPlainText();
+        const int start = range.selectionStart();
+        const int end = range.selectionEnd();
+        const t_engine_run engine =
+            run_engine(lower_case, c_lineends::crlf_form(ed.selected_text()));
+        const t_press p = press(app, [&] { form.sb_bigSmall->click(); });
+        const QString expected =
+            before.left(start) + ui::to_qt_lines(engine.output) + before.mid(end);
+        report("selection lower case", engine, p, form.Editer->toPlainText() == expected, status());
+    }
     return 0;
 }

@@ -10,9 +10,11 @@
 #include "editor/TDValue.h"
 #include "editor/TDZenHan.h"
 #include "editor/TWVantrel2.h"
+#include "editor/busy_loop.h"
 #include "editor/c_filedrop.h"
 #include "editor/c_numedit.h"
 #include "editor/c_updown.h"
+#include "editor/text_patch.h"
 #include "explorer/c_pathtree.h"
 #include "foundation/c_strings4.h"
 #include "foundation/file_utils.h"
@@ -50,6 +52,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -79,22 +82,9 @@ std::uint32_t from_qcolor(const QColor& c) {
 }
 
 // The text box's text: blocks are separated by U+2029 in the document.
-std::string system_text(QString text) {
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return ui::to_sjis(text);
+std::string system_text(QStringView text) {
+    return ui::to_sjis_lines(text, "\n");
 }
-
-// The engine's progress on the window's progress bar.
-class t_bar_progress : public t_progress_display {
-  public:
-    explicit t_bar_progress(QProgressBar* bar) : bar_(bar) {}
-    int minimum() const override { return bar_->minimum(); }
-    int maximum() const override { return bar_->maximum(); }
-    void set_position(int position) override { bar_->setValue(position); }
-
-  private:
-    QProgressBar* bar_;
-};
 
 // The whole file: 0; -2 when it cannot be read.
 int read_whole(const std::string& name, std::string& out) {
@@ -117,11 +107,16 @@ int clipboard_source(void*, std::string& out) {
 
 } // namespace
 
-// Hints into the first status pane.
+// Hints into the first status pane; no closing while a text operation
+// writes the text (the close question could save a half-written text).
 class t_editor_events : public QObject {
   public:
     explicit t_editor_events(c_Vantrel2& owner) : owner_(owner) {}
     bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close && owner_.busy()) {
+            event->ignore();
+            return true;
+        }
         if (event->type() != QEvent::StatusTip || !owner_.w) return false;
         owner_.w->status_panes[0]->setText(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
@@ -423,63 +418,70 @@ void c_Vantrel2::on_drop(c_pathtree& list) {
         if (list.child(i)->entry_type() == k_entry_file) name = list.child(i)->full_path();
     if (name.empty()) return;
     // The question about changed text must not run inside the drop.
-    QTimer::singleShot(0, events_.get(), [this, name] {
-        if (!may_replace_text()) return;
-        if (int r = load_file(name, true); r != 0) show_status(failed_text(r));
-    });
+    QTimer::singleShot(0, events_.get(), [this, name] { open_dropped(name); });
+}
+
+void c_Vantrel2::open_dropped(const std::string& name) {
+    if (busy_) {
+        // A text operation is writing the text: the file comes after it.
+        QTimer::singleShot(k_busy_retry_ms, events_.get(), [this, name] { open_dropped(name); });
+        return;
+    }
+    if (!may_replace_text()) return;
+    if (int r = load_file(name, true); r != 0) show_status(failed_text(r));
 }
 
 // ---- text operations
 
-int c_Vantrel2::run_operation(int number, int flag) {
-    if (!w) return -1;
-    const bool selection_only = w->tb_select->isChecked();
-    const std::string shown = selection_only ? selected_text() : shown_text();
-    if (shown.empty()) return -1;
-    if (number == 0 && !replace_search) return -1;
-    const std::string input = c_lineends::crlf_form(shown);
-    const char* bytes = input.data();
-    const auto length = static_cast<std::int32_t>(input.size());
+namespace {
 
-    auto job = std::make_unique<c_fileedit2>();
-    t_bar_progress bar(w->ProgressBar1);
-    job->progress = &bar;
-    job->set_temp_folder(std::string());
-    job->set_temp_name_format(options.temp_name_format);
+// The engine's progress, written by the worker and shown by the window on
+// its ticks. The engine's positions fill the first half of the bar; the
+// text box edits fill the rest. Positions only grow: the engine's reset at
+// its end is not shown.
+class t_shared_progress : public t_progress_display {
+  public:
+    explicit t_shared_progress(int span) : span_(span) {}
+    int minimum() const override { return 0; }
+    int maximum() const override { return span_ / 2; }
+    void set_position(int position) override {
+        int seen = position_.load(std::memory_order_relaxed);
+        while (position > seen && !position_.compare_exchange_weak(seen, position)) {
+        }
+    }
+    int position() const { return position_.load(std::memory_order_relaxed); }
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    std::string out;
-    std::int32_t count = 0;
-    int error = 0;
+  private:
+    int span_;
+    std::atomic<int> position_{0};
+};
+
+} // namespace
+
+int c_Vantrel2::run_job(c_fileedit2& job, int number, int flag, const char* bytes,
+                        std::int32_t length, std::string& out, std::int32_t& count) {
     switch (number) {
     case 0:
-        error = job->run_replace_all(bytes, length, replace_search, &out, &count);
-        break;
+        return job.run_replace_all(bytes, length, replace_search, &out, &count);
     case 1:
-        job->option_squeeze = flag != 0;
-        error = job->run_blank_lines(bytes, length, &out, &count);
-        break;
+        job.option_squeeze = flag != 0;
+        return job.run_blank_lines(bytes, length, &out, &count);
     case 2:
-        error = job->run_trim(bytes, length, &out, &count);
-        break;
+        return job.run_trim(bytes, length, &out, &count);
     case 3:
-        job->option_keep_english = flag != 0;
-        error = job->run_english_lines(bytes, length, &out, &count);
-        break;
+        job.option_keep_english = flag != 0;
+        return job.run_english_lines(bytes, length, &out, &count);
     case 4:
-        job->option_a = options.same_line[0];
-        job->option_b = options.same_line[1];
-        error = job->run_same_lines(bytes, length, &out, &count);
-        break;
+        job.option_a = options.same_line[0];
+        job.option_b = options.same_line[1];
+        return job.run_same_lines(bytes, length, &out, &count);
     case 5:
-        job->option_a = flag != 0;
-        error = job->run_case(bytes, length, &out, &count);
-        break;
+        job.option_a = flag != 0;
+        return job.run_case(bytes, length, &out, &count);
     case 6:
-        job->option_b = flag != 0;
-        job->option_groups = options.width;
-        error = job->run_width(bytes, length, &out, &count);
-        break;
+        job.option_b = flag != 0;
+        job.option_groups = options.width;
+        return job.run_width(bytes, length, &out, &count);
     case 7: {
         c_fileedit2_htmltxt html;
         bool* fields[13] = {
@@ -490,59 +492,105 @@ int c_Vantrel2::run_operation(int number, int flag) {
             &html.option_break_at_br};
         for (std::size_t i = 0; i < 13; ++i)
             *fields[i] = options.html[i];
-        error = html.run(*job, bytes, length, &out, &count);
-        break;
+        return html.run(job, bytes, length, &out, &count);
     }
     case 8:
         for (std::size_t i = 0; i < options.eibun.size(); ++i)
-            job->eibun().options[i] = options.eibun[i] ? 1 : 0;
-        error = job->run_eibun(bytes, length, &out, &count);
-        break;
+            job.eibun().options[i] = options.eibun[i] ? 1 : 0;
+        return job.run_eibun(bytes, length, &out, &count);
     case 9:
-        job->insert_position = options.insert_side;
-        job->insert_source = options.insert_source;
-        job->insert_text = options.insert_string;
-        job->insert_table = options.insert_source == 0 ? &insert_rows_ : nullptr;
-        error = job->run_insert(bytes, length, &out, &count);
-        break;
+        job.insert_position = options.insert_side;
+        job.insert_source = options.insert_source;
+        job.insert_text = options.insert_string;
+        job.insert_table = options.insert_source == 0 ? &insert_rows_ : nullptr;
+        return job.run_insert(bytes, length, &out, &count);
     case 10:
-        job->copies = options.column_count;
-        error = job->run_columns(bytes, length, &out, &count);
-        break;
+        job.copies = options.column_count;
+        return job.run_columns(bytes, length, &out, &count);
     default:
-        error = -1;
-        break;
+        return -1;
     }
+}
 
-    if (error == 0 && count > 0) {
-        if (!selection_only) {
-            QTextCursor all(w->Editer->document());
-            all.select(QTextCursor::Document);
-            w->Editer->setTextCursor(all);
-        }
-        // The output through the engine's own text reader, as stored.
-        job->convert = false;
-        job->detect_on_open = false;
-        if (job->open(nullptr, out.c_str()) == 0) {
-            const std::string result(job->data(), static_cast<std::size_t>(job->size()));
-            job->close();
-            replace_selection(ui::to_qt(c_lineends::shown_form(result)));
-            if (!selection_only) {
-                QTextCursor top(w->Editer->document());
-                w->Editer->setTextCursor(top);
-                w->Editer->verticalScrollBar()->setValue(w->Editer->verticalScrollBar()->minimum());
-            }
-        } else {
-            const std::int64_t size = file_size(out.c_str());
-            if (size == 0)
-                replace_selection(QString());
-            else
+int c_Vantrel2::run_operation(int number, int flag) {
+    // A second operation cannot start from inside the first one's wait.
+    if (!w || busy_) return -1;
+    const bool selection_only = w->tb_select->isChecked();
+    QTextDocument* doc = w->Editer->document();
+    const QTextCursor selection = w->Editer->textCursor();
+    const int base = selection_only ? selection.selectionStart() : 0;
+    const QString old = selection_only ? selection.selectedText() : doc->toRawText();
+    if (old.isEmpty()) return -1;
+    if (number == 0 && !replace_search) return -1;
+
+    busy_ = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QProgressBar* bar = w->ProgressBar1;
+    const int bar_min = bar->minimum();
+    const int span = bar->maximum() - bar_min;
+    t_shared_progress progress(span);
+
+    // The worker: the text to system text, the engine, its output back to
+    // screen text, and the edits that turn the old text into it.
+    std::int32_t count = 0;
+    int error = 0;
+    bool changed = false;
+    t_text_patch patch;
+    auto work = [&] {
+        const std::string input = ui::to_sjis_lines(old, "\r\n");
+        auto job = std::make_unique<c_fileedit2>();
+        job->progress = &progress;
+        job->set_temp_folder(std::string());
+        job->set_temp_name_format(options.temp_name_format);
+        std::string out;
+        error = run_job(*job, number, flag, input.data(), static_cast<std::int32_t>(input.size()),
+                        out, count);
+        if (error == 0 && count > 0) {
+            // The output through the engine's own text reader, as stored.
+            job->convert = false;
+            job->detect_on_open = false;
+            if (job->open(nullptr, out.c_str()) == 0) {
+                QString result = ui::to_qt_lines(
+                    std::string_view(job->data(), static_cast<std::size_t>(job->size())));
+                job->close();
+                patch = plan_patch(old, std::move(result), base, !selection_only);
+                changed = true;
+            } else if (const std::int64_t size = file_size(out.c_str()); size == 0) {
+                patch = plan_patch(old, QString(), base, !selection_only);
+                changed = true;
+            } else {
                 error = size < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(size, INT32_MAX));
+            }
         }
+        if (!out.empty() && platform::path_exists(out.c_str())) delete_file(out.c_str());
+    };
+    editor_busy::run_in_worker(work, [&] { bar->setValue(bar_min + progress.position()); });
+
+    if (changed) {
+        // A text operation cannot be undone: the edits leave no undo record,
+        // and older records no longer fit the text.
+        doc->setUndoRedoEnabled(false);
+        c_patch_writer writer(*doc, patch);
+        const int first = bar_min + span / 2;
+        editor_busy::run_in_steps([&] {
+            const bool done = writer.run(editor_busy::k_step_ms);
+            if (patch.cost > 0)
+                bar->setValue(
+                    first + static_cast<int>((span - span / 2) * writer.done_cost() / patch.cost));
+            return done;
+        });
+        doc->setUndoRedoEnabled(true);
+        QTextCursor cursor(doc);
+        if (selection_only) cursor.setPosition(base + static_cast<int>(patch.text.size()));
+        w->Editer->setTextCursor(cursor);
+        if (!selection_only)
+            w->Editer->verticalScrollBar()->setValue(w->Editer->verticalScrollBar()->minimum());
+        doc->setModified(true);
+        modified = true;
     }
-    if (!out.empty() && platform::path_exists(out.c_str())) delete_file(out.c_str());
-    job.reset();
+    bar->setValue(bar_min);
     QApplication::restoreOverrideCursor();
+    busy_ = false;
 
     if (error != 0)
         show_status(failed_text(error));
@@ -710,11 +758,12 @@ void c_Vantrel2::select_line() {
 // ---- find and replace
 
 std::string c_Vantrel2::search_text() const {
-    return c_lineends::crlf_form(shown_text());
+    return ui::to_sjis_lines(w->Editer->document()->toRawText(), "\r\n");
 }
 
 std::int32_t c_Vantrel2::byte_offset(const QString& raw, int position) const {
-    return static_cast<std::int32_t>(c_lineends::crlf_form(system_text(raw.left(position))).size());
+    return static_cast<std::int32_t>(
+        ui::to_sjis_lines(QStringView(raw).left(position), "\r\n").size());
 }
 
 int c_Vantrel2::text_position(const std::string& bytes, std::int32_t offset) const {

@@ -19,6 +19,7 @@
 class QDialog;
 class QObject;
 class TWVantrel2;
+class c_fileedit2;
 class c_filedrop;
 class c_fkwdlist;
 class c_numedit;
@@ -116,8 +117,13 @@ class c_Vantrel2 : public c_formctrl {
 
     // A text operation on the selection (tb_select) or the whole text: 0
     // lines processed; 1 nothing processed; -1 no text (or no search for
-    // operation 0); -2 the engine failed.
+    // operation 0, or another operation still running); -2 the engine
+    // failed. The engine runs on a worker and the result is written in
+    // pieces; meanwhile the window paints and shows progress, and the
+    // user's input waits.
     int run_operation(int number, int flag);
+    // While an operation runs.
+    bool busy() const { return busy_; }
 
     // 0; -1 an empty name; -2 reading failed (the text stays). A name that
     // does not exist clears the text.
@@ -201,6 +207,10 @@ class c_Vantrel2 : public c_formctrl {
     void wire();
     void set_hints();
     void on_drop(c_pathtree& list);
+    void open_dropped(const std::string& name);
+    // Runs operation number on the bytes (on the worker): the engine's result.
+    int run_job(c_fileedit2& job, int number, int flag, const char* bytes, std::int32_t length,
+                std::string& out, std::int32_t& count);
     // Replaces the selection without undo information.
     void replace_selection(const QString& text);
     void set_shown(const std::string& shown);
@@ -226,4 +236,6 @@ class c_Vantrel2 : public c_formctrl {
     std::uint32_t color_fg_ = 0;
     std::uint32_t color_bg_ = 0xFFFFFF;
     bool open_ = false;
+    bool busy_ = false;
+    static constexpr int k_busy_retry_ms = 100;
 };

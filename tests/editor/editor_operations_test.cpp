@@ -12,16 +12,22 @@
 #include "platform/ui/ui_text.h"
 #include "window_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
 namespace {
 
@@ -261,6 +267,120 @@ TEST_F(editor_window, insert_from_an_empty_clipboard_stops) {
     EXPECT_EQ(ed->insert_lines(0), 1);
     EXPECT_EQ(text(), QStringLiteral("a\n"));
     EXPECT_FALSE(ed->options.clipboard_table);
+}
+
+// A text of many lines, with blank lines among them, and the same without.
+struct t_long_text {
+    QString text;
+    QString without_blank_lines;
+};
+t_long_text long_text(int lines) {
+    t_long_text t;
+    for (int i = 0; i < lines; ++i) {
+        const QString line = ui::u8("行 %1 text\n").arg(i);
+        t.text += line;
+        t.without_blank_lines += line;
+        if (i % 3 == 0) t.text += QStringLiteral("  \n");
+    }
+    return t;
+}
+
+TEST_F(editor_window, a_long_text_is_written_in_pieces_with_the_window_running) {
+    open();
+    const t_long_text t = long_text(30000);
+    set_text(t.text);
+    form->tb_readonly->click();
+    // Posted before the press: it runs in the window's events during the
+    // operation.
+    bool ran_while_busy = false;
+    QTimer::singleShot(0, form.get(), [&] { ran_while_busy = ed->busy(); });
+    form->sb_kugyo->click();
+    EXPECT_TRUE(ran_while_busy);
+    EXPECT_FALSE(ed->busy());
+    EXPECT_EQ(text(), t.without_blank_lines);
+    EXPECT_EQ(status(), ui::u8("10000行を処理しました。"));
+    EXPECT_TRUE(ed->modified);
+    EXPECT_TRUE(form->Editer->document()->isModified());
+    EXPECT_FALSE(form->Editer->document()->isUndoAvailable());
+    EXPECT_TRUE(form->Editer->isReadOnly());
+    EXPECT_EQ(form->Editer->textCursor().position(), 0);
+    EXPECT_EQ(form->ProgressBar1->value(), form->ProgressBar1->minimum());
+}
+
+// Every line changed: the text box is emptied and written anew, in the
+// same document with the same settings.
+TEST_F(editor_window, a_long_text_rewritten_whole_keeps_the_text_box_settings) {
+    open();
+    const t_long_text t = long_text(20000);
+    set_text(t.without_blank_lines);
+    form->tb_wordwrap->click();
+    form->tb_readonly->click();
+    const QTextDocument* doc = form->Editer->document();
+    const QFont font = form->Editer->font();
+    answer = typed("> ");
+    form->sb_insrt_head->click();
+    QString expected = QStringLiteral("> ") + t.without_blank_lines;
+    expected.replace(QStringLiteral("\n"), QStringLiteral("\n> "));
+    expected.chop(2);
+    EXPECT_EQ(text(), expected);
+    EXPECT_EQ(status(), ui::u8("20000行を処理しました。"));
+    EXPECT_EQ(form->Editer->document(), doc);
+    EXPECT_EQ(form->Editer->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_TRUE(form->Editer->isReadOnly());
+    EXPECT_EQ(form->Editer->font(), font);
+    EXPECT_EQ(form->Editer->textCursor().position(), 0);
+    EXPECT_TRUE(ed->modified);
+}
+
+TEST_F(editor_window, a_long_selection_is_replaced_alone) {
+    open();
+    const t_long_text t = long_text(6000);
+    set_text(t.text);
+    form->tb_select->click();
+    QTextDocument* doc = form->Editer->document();
+    const int start = doc->findBlockByNumber(1000).position();
+    const int end = doc->findBlockByNumber(6000).position();
+    QTextCursor range(doc);
+    range.setPosition(start);
+    range.setPosition(end, QTextCursor::KeepAnchor);
+    form->Editer->setTextCursor(range);
+    const QString selected = t.text.mid(start, end - start);
+    QString expected_middle = selected;
+    expected_middle.replace(QStringLiteral("\n  \n"), QStringLiteral("\n"));
+    if (expected_middle.startsWith(QStringLiteral("  \n"))) expected_middle.remove(0, 3);
+    form->sb_kugyo->click();
+    EXPECT_EQ(text(), t.text.left(start) + expected_middle + t.text.mid(end));
+    EXPECT_EQ(form->Editer->textCursor().position(), start + expected_middle.size());
+    EXPECT_FALSE(form->Editer->textCursor().hasSelection());
+}
+
+TEST_F(editor_window, while_an_operation_runs_others_and_closing_wait) {
+    const std::string dropped = dir.write("dropped.txt", "dropped\n");
+    open();
+    const t_long_text t = long_text(3000);
+    set_text(t.text);
+    int second = 0;
+    bool closed = true;
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(ui::path_to_qt(dropped))});
+    QTimer::singleShot(0, form.get(), [&] {
+        second = ed->run_operation(2, 0);
+        closed = form->close();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form->Editer->viewport(), &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form->Editer->viewport(), &drop);
+    });
+    form->sb_kugyo->click();
+    EXPECT_EQ(second, -1);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(text(), t.without_blank_lines);
+    EXPECT_EQ(status(), ui::u8("1000行を処理しました。"));
+    // The dropped file comes after the operation (asking first: the text
+    // is changed).
+    answer = [](ui::t_request&) { return ui::k_cancel; };
+    QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("dropped\n"), 5000);
 }
 
 TEST_F(editor_window, insert_keeps_japanese_cells_as_system_text) {

@@ -3,57 +3,145 @@
 #include "platform/cp932.h"
 #include "platform/native_path.h"
 
+#include <array>
+#include <cstdint>
+#include <memory>
+
 namespace ui {
 
 namespace {
+
 constexpr char16_t k_raw_base = 0xF700; // U+F780..U+F7FF carry bytes 0x80..0xFF
+
+// The mapping as flat tables, read once from the platform's: a conversion
+// of a whole text box looks up every character.
+struct t_screen_tables {
+    // A single byte's character, or its escape.
+    std::array<char16_t, 0x100> single{};
+    // A lead and trail byte's character; 0 when the pair holds none.
+    std::array<char16_t, 0x10000> pair{};
+    // A UTF-16 unit's CP932 code: one byte below 0x100, else lead << 8 |
+    // trail. The escapes are bytes here too; a unit that CP932 cannot hold
+    // (typed or pasted) is "?".
+    std::array<std::uint16_t, 0x10000> code{};
+
+    t_screen_tables() {
+        for (unsigned b = 0; b < 0x100; ++b) {
+            const char32_t u = b < 0x80 ? b : platform::cp932_to_unicode(b);
+            single[b] =
+                u != 0 || b == 0 ? static_cast<char16_t>(u) : static_cast<char16_t>(k_raw_base + b);
+        }
+        for (unsigned lead = 0x80; lead < 0x100; ++lead) {
+            if (!platform::is_sjis_lead(static_cast<unsigned char>(lead))) continue;
+            for (unsigned trail = 0; trail < 0x100; ++trail) {
+                const unsigned c = lead << 8 | trail;
+                pair[c] = static_cast<char16_t>(
+                    platform::cp932_to_unicode(static_cast<std::uint16_t>(c)));
+            }
+        }
+        for (unsigned u = 1; u < 0x10000; ++u) {
+            const std::uint16_t c = platform::unicode_to_cp932(u);
+            code[u] = c != 0 ? c : static_cast<std::uint16_t>('?');
+        }
+        for (unsigned u = 0; u < 0x80; ++u)
+            code[u] = static_cast<std::uint16_t>(u);
+        for (unsigned b = 0x80; b < 0x100; ++b)
+            code[k_raw_base + b] = static_cast<std::uint16_t>(b);
+    }
+};
+
+const t_screen_tables& screen_tables() {
+    static const auto t = std::make_unique<t_screen_tables>();
+    return *t;
 }
 
-QString to_qt(std::string_view sjis) {
-    QString out;
-    out.reserve(static_cast<qsizetype>(sjis.size()));
+// Decodes sjis into out (room for one unit per byte); with lines set, CR LF,
+// CR and LF each become one LF. Returns the end of the written units.
+char16_t* decode(std::string_view sjis, char16_t* out, bool lines) {
+    const t_screen_tables& t = screen_tables();
     const auto* s = reinterpret_cast<const unsigned char*>(sjis.data());
     const std::size_t n = sjis.size();
     for (std::size_t i = 0; i < n;) {
-        unsigned char b = s[i];
+        const unsigned char b = s[i];
         if (b < 0x80) {
-            out.append(QChar(static_cast<char16_t>(b)));
             ++i;
+            if (lines && b == '\r') {
+                if (i < n && s[i] == '\n') ++i;
+                *out++ = u'\n';
+            } else {
+                *out++ = b;
+            }
             continue;
         }
-        if (platform::is_sjis_lead(b) && i + 1 < n) {
-            char32_t u = platform::cp932_to_unicode(static_cast<std::uint16_t>(b << 8 | s[i + 1]));
+        if (i + 1 < n) {
+            // Only lead bytes have entries here.
+            const char16_t u = t.pair[b << 8 | s[i + 1]];
             if (u != 0) {
-                out.append(QChar(static_cast<char16_t>(u)));
+                *out++ = u;
                 i += 2;
                 continue;
             }
         }
-        char32_t u = platform::cp932_to_unicode(b);
-        out.append(
-            QChar(u != 0 ? static_cast<char16_t>(u) : static_cast<char16_t>(k_raw_base + b)));
+        *out++ = t.single[b];
         ++i;
     }
     return out;
 }
 
-std::string to_sjis(const QString& text) {
-    std::string out;
-    out.reserve(static_cast<std::size_t>(text.size()) * 2);
-    for (QChar c : text) {
-        char16_t u = c.unicode();
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u >= k_raw_base + 0x80 && u <= k_raw_base + 0xFF) {
-            out += static_cast<char>(u - k_raw_base);
-        } else if (std::uint16_t code = platform::unicode_to_cp932(u); code != 0) {
-            if (code > 0xFF) out += static_cast<char>(code >> 8);
-            out += static_cast<char>(code & 0xFF);
-        } else {
-            out += '?'; // typed or pasted text that CP932 cannot hold
+// Encodes text into out (room for two bytes per unit); with lines set,
+// U+2029 and LF become line_end. Returns the end of the written bytes.
+template <bool lines> char* encode(QStringView text, char* out, std::string_view line_end) {
+    const t_screen_tables& t = screen_tables();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (lines && (u == u'\n' || u == QChar::ParagraphSeparator)) {
+            for (char e : line_end)
+                *out++ = e;
+            continue;
         }
+        // Both bytes are written, the second one is kept only for a pair:
+        // no branch on the mix of one- and two-byte characters.
+        const std::uint16_t code = t.code[u];
+        const bool pair = code > 0xFF;
+        out[0] = static_cast<char>(pair ? code >> 8 : code);
+        out[1] = static_cast<char>(code & 0xFF);
+        out += pair ? 2 : 1;
     }
     return out;
+}
+
+QString decode_all(std::string_view sjis, bool lines) {
+    QString out(static_cast<qsizetype>(sjis.size()), Qt::Uninitialized);
+    char16_t* begin = reinterpret_cast<char16_t*>(out.data());
+    out.truncate(decode(sjis, begin, lines) - begin);
+    return out;
+}
+
+std::string encode_all(QStringView text, const std::string_view* line_end) {
+    const std::size_t per_unit = line_end ? std::max<std::size_t>(2, line_end->size()) : 2;
+    std::string out(static_cast<std::size_t>(text.size()) * per_unit, '\0');
+    char* end = line_end ? encode<true>(text, out.data(), *line_end)
+                         : encode<false>(text, out.data(), std::string_view());
+    out.resize(static_cast<std::size_t>(end - out.data()));
+    return out;
+}
+
+} // namespace
+
+QString to_qt(std::string_view sjis) {
+    return decode_all(sjis, false);
+}
+
+std::string to_sjis(QStringView text) {
+    return encode_all(text, nullptr);
+}
+
+QString to_qt_lines(std::string_view sjis) {
+    return decode_all(sjis, true);
+}
+
+std::string to_sjis_lines(QStringView text, std::string_view line_end) {
+    return encode_all(text, &line_end);
 }
 
 QString path_to_qt(std::string_view sjis_path) {

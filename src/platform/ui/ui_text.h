@@ -6,13 +6,20 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <string>
 #include <string_view>
 
 namespace ui {
 
 QString to_qt(std::string_view sjis);
-std::string to_sjis(const QString& text);
+std::string to_sjis(QStringView text);
+
+// The same for a whole text box, in one pass. Text box text ends its lines
+// with the paragraph separator U+2029 (or LF); to_sjis_lines writes each of
+// them as line_end. to_qt_lines reads CR LF, CR and LF each as one LF.
+std::string to_sjis_lines(QStringView text, std::string_view line_end);
+QString to_qt_lines(std::string_view sjis);
 
 // File names: the exact bytes on disk survive both ways, also for names that
 // CP932 cannot spell (they carry their escape in system text).

@@ -1,0 +1,59 @@
+#include "editor/busy_loop.h"
+
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QTimer>
+#include <system_error>
+#include <thread>
+
+namespace editor_busy {
+
+void run_in_worker(const std::function<void()>& work, const std::function<void()>& tick) {
+    QEventLoop loop;
+    QTimer timer;
+    timer.setInterval(k_tick_ms);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&tick] { tick(); });
+    std::thread worker;
+    try {
+        worker = std::thread([&work, &loop] {
+            work();
+            // Posted: the loop ends in its own thread, also when it has not
+            // started yet.
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the work runs here, the window waits.
+        work();
+        tick();
+        return;
+    }
+    timer.start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    timer.stop();
+    tick();
+}
+
+void run_in_steps(const std::function<bool()>& step) {
+    bool done = step();
+    if (done) return;
+    QEventLoop loop;
+    QTimer timer;
+    // Zero: the next step as soon as the pending events are handled.
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        done = step();
+        if (done) {
+            timer.stop();
+            loop.quit();
+        }
+    });
+    timer.start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    timer.stop();
+    // The application quitting ends every loop: the rest without turns.
+    while (!done)
+        done = step();
+}
+
+} // namespace editor_busy
