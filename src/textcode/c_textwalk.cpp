@@ -32,6 +32,25 @@ int c_textwalk::walk(const char* bytes, std::int32_t length) {
 
 bool c_textwalk::walk_piece(const char* bytes, std::int32_t length, bool last,
                             std::int32_t& line_number, int& r) {
+    if (!last && readable_after_line_ >= k_line_padding) {
+        std::int32_t lines = 0;
+        bool stop = false;
+        r = whole_lines(line_number, bytes, length, lines, stop);
+        if (r < 0) {
+            end(1, r, line_number);
+            return false;
+        }
+        if (r > 0) {
+            r = 0;
+            line_number += lines;
+            line_offset_ += length;
+            if (stop) {
+                end(0, 0, line_number > 0 ? line_number - 1 : 0);
+                return false;
+            }
+            return true;
+        }
+    }
     std::int32_t position = 0;
     while (position < length) {
         t_split sp;

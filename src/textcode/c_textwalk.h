@@ -38,6 +38,18 @@ class c_textwalk : public c_path2 {
     // failed.
     int walk_stream(std::FILE* in, bool refuse_zero, std::size_t chunk_size = std::size_t(1) << 20);
 
+    // Called by walk_stream with a piece of whole lines (each with its line
+    // end) before walking them one by one: a walker that takes the piece at
+    // once returns 1 with the number of lines it took, and sets stop to end
+    // the walk after them; 0 has the lines walked one by one; a negative
+    // result ends the walk with it. k_line_padding bytes after the piece
+    // are readable.
+    virtual int whole_lines(std::int32_t first_line, const char* bytes, std::int32_t length,
+                            std::int32_t& lines, bool& stop) {
+        (void)first_line, (void)bytes, (void)length, (void)lines, (void)stop;
+        return 0;
+    }
+
     // Called by walk_stream when the bytes of the lines walked so far are
     // about to be reused: a walker that keeps a pointer into them copies
     // what it needs.

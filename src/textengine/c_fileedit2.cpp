@@ -119,6 +119,25 @@ void c_fileedit2::lines_released() {
     }
 }
 
+int c_fileedit2::whole_lines(std::int32_t first_line, const char* bytes, std::int32_t length,
+                             std::int32_t& lines, bool& stop) {
+    (void)first_line;
+    if (kind_ != k_job_case && kind_ != k_job_width) return 0;
+    // A stop already asked for is taken line by line, as always.
+    if (stop_request.load(std::memory_order_relaxed)) return 0;
+    if (progress && line_offset() >= next_progress_) {
+        show_progress(line_offset(), job_size_);
+        next_progress_ = line_offset() + (1 << 20);
+    }
+    const int r =
+        kind_ == k_job_case ? case_lines(bytes, length, lines) : width_lines(bytes, length, lines);
+    if (r > 0 && stop_request.load(std::memory_order_relaxed)) {
+        stop = true;
+        stopped_ = true;
+    }
+    return r;
+}
+
 int c_fileedit2::run_on_file(int kind, const char* input_path, t_job_search* search,
                              std::string* output_path, std::int32_t* count_out) {
     if (!input_path) return -1;
@@ -201,7 +220,7 @@ int c_fileedit2::run_job() {
         if (r >= 0 && whole) {
             r = walk();
         } else if (r >= 0) {
-            r = walk_stream(stream, refuse_zero_bytes);
+            r = walk_stream(stream, refuse_zero_bytes, read_chunk);
             if (r == -911) r = k_job_zero_bytes;
             if (r == -910) r = -2;
         }

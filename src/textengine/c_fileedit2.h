@@ -78,6 +78,8 @@ class c_fileedit2 : public c_textinput {
     t_progress_display* progress = nullptr;
     // Fail (k_job_zero_bytes) instead of ending the walk at a zero byte.
     bool refuse_zero_bytes = false;
+    // The size of the pieces a job reads its text in.
+    std::size_t read_chunk = std::size_t(1) << 20;
 
     // Options of the line kinds.
     bool option_squeeze = false;      // kind 2: keep one empty line per blank run
@@ -158,6 +160,8 @@ class c_fileedit2 : public c_textinput {
     void end(int failed, int error, std::int32_t line_number) override;
     int line(std::int32_t line_number, const char* bytes, std::int32_t length, bool& stop) override;
     void lines_released() override;
+    int whole_lines(std::int32_t first_line, const char* bytes, std::int32_t length,
+                    std::int32_t& lines, bool& stop) override;
 
   private:
     int run_job();
@@ -170,7 +174,12 @@ class c_fileedit2 : public c_textinput {
     int english_line(const char* bytes, std::int32_t length);
     int same_line(const char* bytes, std::int32_t length);
     int case_line(const char* bytes, std::int32_t length);
+    // Case or width of a piece of CR LF lines at once: 1 taken, 0 not.
+    int case_lines(const char* bytes, std::int32_t length, std::int32_t& lines);
+    int width_lines(const char* bytes, std::int32_t length, std::int32_t& lines);
     int width_line(const char* bytes, std::int32_t length);
+    // The width plan for the current options: 0, or -4.
+    int ready_width_plan();
     int insert_line(std::int32_t line_number, const char* bytes, std::int32_t length);
     int columns_line(const char* bytes, std::int32_t length);
 
