@@ -42,6 +42,28 @@ std::uint64_t below_rest(std::int32_t rest) {
     return rest >= 64 ? ~0ull : (1ull << rest) - 1;
 }
 
+// Writes the bytes before each event unchanged and the event's unit as
+// the plan has it; the bytes after the last event are left to the caller.
+template <int unit>
+char* write_events(const unsigned char* s, std::uint64_t events, const t_width_plan& plan,
+                   char* o) {
+    const t_width_plan::t_out* table = plan.out.data();
+    std::int32_t pos = 0;
+    while (events) {
+        const int at = __builtin_ctzll(events);
+        events &= events - 1;
+        // Mostly a few bytes: one 16-byte copy, more only when needed.
+        std::memcpy(o, s + pos, 16);
+        if (at - pos > 16) std::memcpy(o + 16, s + pos + 16, 48);
+        o += at - pos;
+        const unsigned code = unit == 2 ? (s[at] << 8 | s[at + 1]) : s[at];
+        std::memcpy(o, table[code].bytes, 2);
+        o += table[code].length;
+        pos = at + unit;
+    }
+    return o;
+}
+
 } // namespace
 
 t_block_result case_block(const unsigned char* s, std::int32_t rest, bool to_lower, bool line_ends,
@@ -116,23 +138,12 @@ t_block_result width_block(const unsigned char* s, std::int32_t rest, const t_wi
         const std::uint64_t control = bm::mask64(v, [](__m128i x) { return bm::below(x, 0x20); });
         events = starts & ~two & ~control;
     }
-    const t_width_plan::t_out* table = plan.out.data();
-    std::int32_t pos = 0;
-    while (events) {
-        const int at = __builtin_ctzll(events);
-        events &= events - 1;
-        // Mostly a few bytes: one 16-byte copy, more only when needed.
-        std::memcpy(o, s + pos, 16);
-        if (at - pos > 16) std::memcpy(o + 16, s + pos + 16, 48);
-        o += at - pos;
-        const unsigned pair = static_cast<unsigned>(two >> at) & 1u;
-        const unsigned code = (s[at] << (8 * pair)) | (s[at + 1] & (0u - pair));
-        std::memcpy(o, table[code].bytes, 2);
-        o += table[code].length;
-        pos = at + 1 + static_cast<std::int32_t>(pair);
-    }
-    std::memcpy(o, s + pos, 64);
-    o += r.span - pos;
+    const std::int32_t events_end = events ? 64 - __builtin_clzll(events) + (to_half ? 1 : 0) : 0;
+    // Every event of a direction has the same length: pairs (full to
+    // half) or single bytes (half to full).
+    o = to_half ? write_events<2>(s, events, plan, o) : write_events<1>(s, events, plan, o);
+    std::memcpy(o, s + events_end, 64);
+    o += r.span - events_end;
     return r;
 }
 
@@ -150,11 +161,12 @@ bool crlf_lines_only(const unsigned char* s, std::int32_t length) {
     return carry == 0;
 }
 
-std::int32_t marked_lines(std::uint64_t marks, std::uint64_t lf, bool& open) {
+std::int32_t marked_lines(std::uint64_t marks, std::uint64_t lf, bool& open, std::int32_t& lines) {
     std::int32_t n = 0;
     while (lf) {
         const int at = __builtin_ctzll(lf);
         lf &= lf - 1;
+        ++lines;
         const std::uint64_t before = at == 63 ? ~0ull >> 1 : (1ull << at) - 1;
         n += (open || (marks & before) != 0) ? 1 : 0;
         open = false;

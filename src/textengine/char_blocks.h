@@ -46,6 +46,6 @@ bool crlf_lines_only(const unsigned char* s, std::int32_t length);
 
 // The lines that end at an LF of lf and hold a mark before it (open: the
 // line that began before these bits holds one); open is updated to the
-// line after the last LF.
-std::int32_t marked_lines(std::uint64_t marks, std::uint64_t lf, bool& open);
+// line after the last LF, and lines counts the LFs.
+std::int32_t marked_lines(std::uint64_t marks, std::uint64_t lf, bool& open, std::int32_t& lines);
 #endif

@@ -172,8 +172,7 @@ int c_fileedit2::case_lines(const char* bytes, std::int32_t length, std::int32_t
         while (i < length && o < room_end) {
             const t_block_result r = case_block(s + i, length - i, option_a, true, o);
             const std::uint64_t in_span = r.span >= 64 ? ~0ull : (1ull << r.span) - 1;
-            changed += marked_lines(r.marks, r.lf & in_span, open);
-            lines += __builtin_popcountll(r.lf & in_span);
+            changed += marked_lines(r.marks, r.lf & in_span, open, lines);
             i += r.span;
         }
         output().commit(o);
@@ -202,8 +201,7 @@ int c_fileedit2::width_lines(const char* bytes, std::int32_t length, std::int32_
         while (i < length && o < room_end) {
             const t_block_result r = width_block(s + i, length - i, plan, true, o);
             const std::uint64_t in_span = r.span >= 64 ? ~0ull : (1ull << r.span) - 1;
-            seen += marked_lines(r.marks, r.lf & in_span, open);
-            lines += __builtin_popcountll(r.lf & in_span);
+            seen += marked_lines(r.marks, r.lf & in_span, open, lines);
             i += r.span;
         }
         output().commit(o);
