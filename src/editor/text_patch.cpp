@@ -203,7 +203,10 @@ class t_step_maker {
         step.remove_length = remove_length;
         step.insert_from = insert_from;
         step.insert_length = insert_length;
-        const QStringView removed = old_.text().sliced(position - base_, remove_length);
+        // An insertion's position counts in the new text: it may lie past
+        // the old one's end.
+        const QStringView removed =
+            remove_length > 0 ? old_.text().sliced(position - base_, remove_length) : QStringView();
         const QStringView written = QStringView(patch_.text).sliced(insert_from, insert_length);
         step.cost = k_edit_cost + count_of(removed, k_block_end) * k_removed_line_cost +
                     count_of(written, k_line_end) * k_written_line_cost +
