@@ -85,6 +85,14 @@ inline std::uint64_t pair_leads(std::uint64_t can_lead) {
     return (runs_even & even) | (runs_odd & ~even);
 }
 
+// A pair that starts at the last byte of a block ends in the next one: the
+// block leaves it (its bit is cleared) and takes 63 bytes, else 64.
+inline int leave_last_pair(std::uint64_t& starts) {
+    if ((starts >> 63) == 0) return 64;
+    starts &= ~(1ull << 63);
+    return 63;
+}
+
 // Bit k is the parity of the bits 0..k of x.
 inline std::uint64_t prefix_xor(std::uint64_t x) {
     x ^= x << 1;

@@ -397,11 +397,7 @@ char* window_run(const u8* s, std::int32_t& i, char* o, Target& dst, int line_en
         single &= ~(cr | lf);
     }
     std::uint64_t lead = bm::pair_leads(can_lead);
-    int limit = 64;
-    if (lead >> 63) {
-        lead &= ~(1ull << 63); // its trail is in the next window
-        limit = 63;
-    }
+    const int limit = bm::leave_last_pair(lead);
     const std::uint64_t trail = lead << 1;
     const std::uint64_t bad = ~(lead | (trail & trail_ok) | (single & ~trail));
     int len = bad ? __builtin_ctzll(bad) : 64;
@@ -534,11 +530,7 @@ char* jis_window_run(const u8* s, std::int32_t& i, char* o, jis_source& src, int
     const std::uint64_t roman_bytes = ~kanji_mode & ~escape_bytes;
     const std::uint64_t in94 = bm::mask64(v, [](__m128i x) { return bm::in_range(x, 0x21, 0x7E); });
     std::uint64_t lead = bm::pair_leads(kanji_bytes);
-    int limit = 64;
-    if (lead >> 63) {
-        lead &= ~(1ull << 63); // its trail is in the next window
-        limit = 63;
-    }
+    const int limit = bm::leave_last_pair(lead);
     const std::uint64_t trail = lead << 1;
     const std::uint64_t cr = bm::mask64(v, [](__m128i x) { return bm::equal(x, '\r'); });
     std::uint64_t roman_bad = bm::mask64(v, [](__m128i x) { return bm::in_range(x, 0x0E, 0x0F); });

@@ -73,11 +73,7 @@ t_block_result case_block(const unsigned char* s, std::int32_t rest, bool to_low
     const std::uint64_t letters =
         bm::mask64(v, [first](__m128i x) { return bm::in_range(x, first, first + 25); });
     std::uint64_t lead = bm::pair_leads(lead_range(v));
-    std::int32_t step = 64;
-    if (lead >> 63) {
-        lead &= ~(1ull << 63); // it leads a pair the next block starts with
-        step = 63;
-    }
+    const std::int32_t step = bm::leave_last_pair(lead);
     t_block_result r;
     r.span = rest < step ? rest : step;
     // A trail byte never changes; CR and LF are no letters, so a lead before

@@ -158,27 +158,49 @@ int c_fileedit2::width_line(const char* bytes, std::int32_t length) {
 // Pieces of lines that all end in CR LF (as the output does) are converted
 // whole: the line ends pass through unchanged. Other pieces go line by
 // line.
+#if defined(VANTREL2_CHAR_BLOCKS)
+namespace {
+
+// Runs block over s[0..length) into the job's output, each block given
+// room for `reserve` bytes; counts the lines and those with marks.
+template <class Block>
+int blocks_of_lines(t_job_output& out, const unsigned char* s, std::int32_t length,
+                    std::int32_t reserve, Block block, std::int32_t& lines, std::int32_t& marked) {
+    bool open = false;
+    lines = 0;
+    marked = 0;
+    for (std::int32_t i = 0; i < length;) {
+        char* o = out.room();
+        if (!o) return -2;
+        char* const room_end = o + t_job_output::k_room - reserve;
+        while (i < length && o < room_end) {
+            const t_block_result r = block(s + i, length - i, o);
+            const std::uint64_t in_span = r.span >= 64 ? ~0ull : (1ull << r.span) - 1;
+            marked += marked_lines(r.marks, r.lf & in_span, open, lines);
+            i += r.span;
+        }
+        out.commit(o);
+    }
+    return 1;
+}
+
+} // namespace
+#endif
+
 int c_fileedit2::case_lines(const char* bytes, std::int32_t length, std::int32_t& lines) {
 #if defined(VANTREL2_CHAR_BLOCKS)
     const auto* s = reinterpret_cast<const unsigned char*>(bytes);
     if (!crlf_lines_only(s, length)) return 0;
-    bool open = false;
     std::int32_t changed = 0;
-    lines = 0;
-    for (std::int32_t i = 0; i < length;) {
-        char* o = output().room();
-        if (!o) return -2;
-        char* const room_end = o + t_job_output::k_room - 128;
-        while (i < length && o < room_end) {
-            const t_block_result r = case_block(s + i, length - i, option_a, true, o);
-            const std::uint64_t in_span = r.span >= 64 ? ~0ull : (1ull << r.span) - 1;
-            changed += marked_lines(r.marks, r.lf & in_span, open, lines);
-            i += r.span;
-        }
-        output().commit(o);
-    }
-    count += changed;
-    return 1;
+    const bool to_lower = option_a;
+    const int r = blocks_of_lines(
+        output(), s, length, 128,
+        [to_lower](const unsigned char* p, std::int32_t rest, char*& o) {
+            return case_block(p, rest, to_lower, true, o);
+        },
+        lines, changed);
+    if (r > 0) count += changed;
+    return r;
 #else
     (void)bytes, (void)length, (void)lines;
     return 0;
@@ -191,23 +213,15 @@ int c_fileedit2::width_lines(const char* bytes, std::int32_t length, std::int32_
     if (!crlf_lines_only(s, length)) return 0;
     if (int r = ready_width_plan(); r != 0) return r;
     const t_width_plan& plan = width_plan();
-    bool open = false;
     std::int32_t seen = 0;
-    lines = 0;
-    for (std::int32_t i = 0; i < length;) {
-        char* o = output().room();
-        if (!o) return -2;
-        char* const room_end = o + t_job_output::k_room - 256;
-        while (i < length && o < room_end) {
-            const t_block_result r = width_block(s + i, length - i, plan, true, o);
-            const std::uint64_t in_span = r.span >= 64 ? ~0ull : (1ull << r.span) - 1;
-            seen += marked_lines(r.marks, r.lf & in_span, open, lines);
-            i += r.span;
-        }
-        output().commit(o);
-    }
-    count += seen;
-    return 1;
+    const int r = blocks_of_lines(
+        output(), s, length, 256,
+        [&plan](const unsigned char* p, std::int32_t rest, char*& o) {
+            return width_block(p, rest, plan, true, o);
+        },
+        lines, seen);
+    if (r > 0) count += seen;
+    return r;
 #else
     (void)bytes, (void)length, (void)lines;
     return 0;
