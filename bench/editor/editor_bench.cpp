@@ -225,6 +225,15 @@ int main(int argc, char** argv) {
         report("line heads", engine, p,
                form.Editer->toPlainText() == ui::to_qt_lines(engine.output), status());
     }
+    // Opening the file again in the shown window (as the open command and a
+    // dropped file do): the text is laid in in slices.
+    {
+        const t_press p = press(app, [&] { ed.load_file(file, false); });
+        std::printf("open again in the shown window:   %6.2f s\n", p.seconds);
+        std::printf("  timer ticks seen meanwhile: %d (every 50 ms when the window is responsive); "
+                    "longest wait %.0f ms\n",
+                    p.ticks, p.longest_wait * 1000);
+    }
     // Lower case on a selection of a tenth of the lines in the middle.
     {
         form.tb_select->click();

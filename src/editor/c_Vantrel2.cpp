@@ -321,8 +321,35 @@ std::string c_Vantrel2::selected_text() const {
 }
 
 void c_Vantrel2::set_shown(const std::string& shown) {
-    w->Editer->setPlainText(ui::to_qt(shown));
-    w->Editer->document()->setModified(false);
+    QString text = ui::to_qt(shown);
+    QTextDocument* doc = w->Editer->document();
+    if (text.size() < sliced_fill_chars || busy_ || !w->isVisible()) {
+        w->Editer->setPlainText(text);
+    } else {
+        // A big text takes seconds to lay into the document: written in
+        // slices, so that the window paints and its progress bar moves.
+        busy_ = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QProgressBar* bar = w->ProgressBar1;
+        const t_text_patch patch = plan_patch(doc->toRawText(), std::move(text), 0, true);
+        doc->setUndoRedoEnabled(false);
+        c_patch_writer writer(*doc, patch);
+        editor_busy::run_in_steps([&] {
+            const bool done = writer.run(editor_busy::k_step_ms);
+            if (patch.cost > 0)
+                bar->setValue(bar->minimum() + static_cast<int>((bar->maximum() - bar->minimum()) *
+                                                                writer.done_cost() / patch.cost));
+            return done;
+        });
+        // A new text starts a new undo history, as setPlainText does.
+        doc->setUndoRedoEnabled(true);
+        w->Editer->setTextCursor(QTextCursor(doc));
+        w->Editer->verticalScrollBar()->setValue(w->Editer->verticalScrollBar()->minimum());
+        bar->setValue(bar->minimum());
+        QApplication::restoreOverrideCursor();
+        busy_ = false;
+    }
+    doc->setModified(false);
     modified = false;
 }
 

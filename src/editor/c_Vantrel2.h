@@ -124,6 +124,9 @@ class c_Vantrel2 : public c_formctrl {
     int run_operation(int number, int flag);
     // While an operation runs.
     bool busy() const { return busy_; }
+    // Texts of this many characters or more are laid into a shown window
+    // in slices.
+    int sliced_fill_chars = 1 << 21;
 
     // 0; -1 an empty name; -2 reading failed (the text stays). A name that
     // does not exist clears the text.

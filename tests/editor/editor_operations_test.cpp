@@ -307,6 +307,37 @@ TEST_F(editor_window, a_long_text_is_written_in_pieces_with_the_window_running) 
     EXPECT_EQ(form->ProgressBar1->value(), form->ProgressBar1->minimum());
 }
 
+// A big file opened in a shown window is laid in in slices: the window's
+// events run meanwhile, and the result is as a text set at once.
+TEST_F(editor_window, a_big_file_opened_in_a_shown_window_is_laid_in_slices) {
+    open();
+    form->show();
+    ed->sliced_fill_chars = 1000;
+    set_text(QStringLiteral("old text"));
+    std::string bytes;
+    QString expected;
+    // Enough lines that one slice of the filling cannot take them all.
+    for (int i = 0; i < 30000; ++i) {
+        bytes += "\x8D\x73 " + std::to_string(i) + "\r\n"; // 行 i
+        expected += ui::u8("行 ") + QString::number(i) + QStringLiteral("\n");
+    }
+    const std::string path = dir.write("big.txt", bytes);
+    bool ran_while_busy = false;
+    QTimer::singleShot(0, form.get(), [&] { ran_while_busy = ed->busy(); });
+    ASSERT_EQ(ed->load_file(path, true), 0);
+    EXPECT_TRUE(ran_while_busy);
+    EXPECT_FALSE(ed->busy());
+    EXPECT_TRUE(text() == expected) << "the text as the file holds it";
+    EXPECT_FALSE(ed->modified);
+    EXPECT_FALSE(form->Editer->document()->isModified());
+    EXPECT_FALSE(form->Editer->document()->isUndoAvailable());
+    EXPECT_EQ(form->Editer->textCursor().position(), 0);
+    EXPECT_EQ(form->ProgressBar1->value(), form->ProgressBar1->minimum());
+    const std::string copy = dir.file("copy.txt");
+    ASSERT_EQ(ed->save_file(copy, false), 0);
+    EXPECT_EQ(testsupport::temp_dir::read(copy), bytes) << "saved unchanged, byte for byte";
+}
+
 // Every line changed: the text box is emptied and written anew, in the
 // same document with the same settings.
 TEST_F(editor_window, a_long_text_rewritten_whole_keeps_the_text_box_settings) {
