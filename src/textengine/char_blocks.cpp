@@ -12,6 +12,12 @@ int t_width_plan::build(int dir, unsigned categories) {
         const auto second = static_cast<unsigned char>(code & 0xFF);
         t_out& e = out[static_cast<std::size_t>(code)];
         e = code > 0xFF ? t_out{{first, second}, 2} : t_out{{first, 0}, 1};
+        // An LF is looked up only where lines ending in LF are written
+        // with CR LF.
+        if (code == '\n') {
+            e = {{'\r', '\n'}, 2};
+            continue;
+        }
         // Only units of the direction's source width change.
         if ((code > 0xFF) != (dir == equiv::to_half)) continue;
         equiv::t_unit_bytes converted;
@@ -44,9 +50,10 @@ std::uint64_t below_rest(std::int32_t rest) {
 
 // Writes the bytes before each event unchanged and the event's unit as
 // the plan has it; the bytes after the last event are left to the caller.
+// unit: the length of every event, or 0 for pairs where two has a bit.
 template <int unit>
-char* write_events(const unsigned char* s, std::uint64_t events, const t_width_plan& plan,
-                   char* o) {
+char* write_events(const unsigned char* s, std::uint64_t events, std::uint64_t two,
+                   const t_width_plan& plan, char* o) {
     const t_width_plan::t_out* table = plan.out.data();
     std::int32_t pos = 0;
     while (events) {
@@ -56,18 +63,19 @@ char* write_events(const unsigned char* s, std::uint64_t events, const t_width_p
         std::memcpy(o, s + pos, 16);
         if (at - pos > 16) std::memcpy(o + 16, s + pos + 16, 48);
         o += at - pos;
-        const unsigned code = unit == 2 ? (s[at] << 8 | s[at + 1]) : s[at];
+        const unsigned pair = unit == 0 ? static_cast<unsigned>(two >> at) & 1u : unit == 2;
+        const unsigned code = pair ? (s[at] << 8 | s[at + 1]) : s[at];
         std::memcpy(o, table[code].bytes, 2);
         o += table[code].length;
-        pos = at + unit;
+        pos = at + 1 + static_cast<std::int32_t>(pair);
     }
     return o;
 }
 
 } // namespace
 
-t_block_result case_block(const unsigned char* s, std::int32_t rest, bool to_lower, bool line_ends,
-                          char*& o) {
+t_block_result case_block(const unsigned char* s, std::int32_t rest, bool to_lower,
+                          e_block_lines lines, char*& o) {
     const bm::t_block64 v = bm::load64(s);
     const unsigned char first = to_lower ? 'A' : 'a';
     const std::uint64_t letters =
@@ -79,25 +87,47 @@ t_block_result case_block(const unsigned char* s, std::int32_t rest, bool to_low
     // A trail byte never changes; CR and LF are no letters, so a lead before
     // a line end needs no care here.
     r.marks = letters & ~(lead << 1) & below_rest(r.span);
-    if (line_ends) r.lf = bm::mask64(v, [](__m128i x) { return bm::equal(x, '\n'); });
+    if (lines != e_block_lines::inside)
+        r.lf = bm::mask64(v, [](__m128i x) { return bm::equal(x, '\n'); });
+    alignas(16) char flipped[144]; // copies below read up to 64 bytes past the span
+    char* const to = lines == e_block_lines::lf ? flipped : o;
     for (int k = 0; k < 4; ++k) {
         const __m128i m = bm::expand16(static_cast<std::uint32_t>(r.marks >> (16 * k)) & 0xFFFF);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16 * k),
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * k),
                          _mm_xor_si128(v.v[k], _mm_and_si128(m, _mm_set1_epi8(0x20))));
     }
-    o += r.span;
+    if (lines != e_block_lines::lf) {
+        o += r.span;
+        return r;
+    }
+    // Each LF written as CR LF.
+    std::uint64_t lf = r.lf & below_rest(r.span);
+    std::int32_t pos = 0;
+    while (lf) {
+        const int at = __builtin_ctzll(lf);
+        lf &= lf - 1;
+        std::memcpy(o, flipped + pos, 16);
+        if (at - pos > 16) std::memcpy(o + 16, flipped + pos + 16, 48);
+        o += at - pos;
+        std::memcpy(o, "\r\n", 2);
+        o += 2;
+        pos = at + 1;
+    }
+    std::memcpy(o, flipped + pos, 16);
+    if (r.span - pos > 16) std::memcpy(o + 16, flipped + pos + 16, 48);
+    o += r.span - pos;
     return r;
 }
 
 t_block_result width_block(const unsigned char* s, std::int32_t rest, const t_width_plan& plan,
-                           bool line_ends, char*& o) {
+                           e_block_lines lines, char*& o) {
     const bm::t_block64 v = bm::load64(s);
     const bool to_half = plan.direction == equiv::to_half;
     const std::uint64_t kana = bm::mask64(v, [](__m128i x) { return bm::in_range(x, 0xA0, 0xDF); });
     const std::uint64_t mark = bm::mask64(v, [](__m128i x) { return bm::in_range(x, 0xDE, 0xDF); });
     t_block_result r;
     std::uint64_t ends = 0;
-    if (line_ends) {
+    if (lines != e_block_lines::inside) {
         r.lf = bm::mask64(v, [](__m128i x) { return bm::equal(x, '\n'); });
         ends = r.lf | bm::mask64(v, [](__m128i x) { return bm::equal(x, '\r'); });
     }
@@ -134,27 +164,40 @@ t_block_result width_block(const unsigned char* s, std::int32_t rest, const t_wi
         const std::uint64_t control = bm::mask64(v, [](__m128i x) { return bm::below(x, 0x20); });
         events = starts & ~two & ~control;
     }
-    const std::int32_t events_end = events ? 64 - __builtin_clzll(events) + (to_half ? 1 : 0) : 0;
-    // Every event of a direction has the same length: pairs (full to
-    // half) or single bytes (half to full).
-    o = to_half ? write_events<2>(s, events, plan, o) : write_events<1>(s, events, plan, o);
+    // Lines that end in LF are written with CR LF: their LFs are events
+    // too, which the plan turns into CR LF.
+    if (lines == e_block_lines::lf) events |= r.lf & in_span;
+    const int last = events ? 63 - __builtin_clzll(events) : -1;
+    const std::int32_t events_end = last < 0 ? 0 : last + 1 + static_cast<int>(two >> last & 1);
+    // Events of one length, pairs (full to half) or single bytes (half to
+    // full), unless LFs join the pairs.
+    if (!to_half)
+        o = write_events<1>(s, events, two, plan, o);
+    else if (lines == e_block_lines::lf)
+        o = write_events<0>(s, events, two, plan, o);
+    else
+        o = write_events<2>(s, events, two, plan, o);
     std::memcpy(o, s + events_end, 64);
     o += r.span - events_end;
     return r;
 }
 
-bool crlf_lines_only(const unsigned char* s, std::int32_t length) {
+e_block_lines line_ends_of(const unsigned char* s, std::int32_t length) {
     std::uint64_t carry = 0; // a CR as the last byte of the block before
+    bool any_cr = false, crlf = true;
     for (std::int32_t i = 0; i < length; i += 64) {
         const bm::t_block64 v = bm::load64(s + i);
         const std::uint64_t in = below_rest(length - i);
         const std::uint64_t cr = bm::mask64(v, [](__m128i x) { return bm::equal(x, '\r'); }) & in;
         const std::uint64_t lf = bm::mask64(v, [](__m128i x) { return bm::equal(x, '\n'); }) & in;
+        any_cr |= cr != 0;
         // Each LF right after a CR, and each CR before an LF of the text.
-        if (lf != (((cr << 1) | carry) & in) || ((cr << 1) & ~in) != 0) return false;
+        if (lf != (((cr << 1) | carry) & in) || ((cr << 1) & ~in) != 0) crlf = false;
+        if (!crlf && any_cr) return e_block_lines::inside;
         carry = cr >> 63;
     }
-    return carry == 0;
+    if (crlf && carry == 0 && any_cr) return e_block_lines::crlf;
+    return any_cr ? e_block_lines::inside : e_block_lines::lf;
 }
 
 std::int32_t marked_lines(std::uint64_t marks, std::uint64_t lf, bool& open, std::int32_t& lines) {

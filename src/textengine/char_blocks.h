@@ -33,16 +33,21 @@ struct t_block_result {
     std::uint64_t lf = 0;    // LF bytes (in pieces of lines)
 };
 
-// One block of s[0..rest): writes the converted bytes at o and moves it on.
-// In a piece of lines (line_ends), CR and LF end lines: no unit spans them
-// and they are not counted in marks.
-t_block_result case_block(const unsigned char* s, std::int32_t rest, bool to_lower, bool line_ends,
-                          char*& o);
-t_block_result width_block(const unsigned char* s, std::int32_t rest, const t_width_plan& plan,
-                           bool line_ends, char*& o);
+// What a block holds: the inside of one line, or whole lines that end in
+// CR LF (kept as they are), or in LF (written as CR LF).
+enum class e_block_lines { inside, crlf, lf };
 
-// Whether every line end in s[0..length) is CR LF (length ends after one).
-bool crlf_lines_only(const unsigned char* s, std::int32_t length);
+// One block of s[0..rest): writes the converted bytes at o and moves it on.
+// In whole lines, CR and LF end lines: no unit spans them and they are not
+// counted in marks.
+t_block_result case_block(const unsigned char* s, std::int32_t rest, bool to_lower,
+                          e_block_lines lines, char*& o);
+t_block_result width_block(const unsigned char* s, std::int32_t rest, const t_width_plan& plan,
+                           e_block_lines lines, char*& o);
+
+// How the lines of s[0..length) end (length ends after a line end): all in
+// CR LF, all in LF, or neither (inside: mixed or CR).
+e_block_lines line_ends_of(const unsigned char* s, std::int32_t length);
 
 // The lines that end at an LF of lf and hold a mark before it (open: the
 // line that began before these bits holds one); open is updated to the

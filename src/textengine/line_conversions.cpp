@@ -37,7 +37,8 @@ int c_fileedit2::case_line(const char* bytes, std::int32_t length) {
             if (!o) return -2;
             char* const room_end = o + t_job_output::k_room - 128;
             while (i < length && o < room_end) {
-                const t_block_result r = case_block(s + i, length - i, option_a, false, o);
+                const t_block_result r =
+                    case_block(s + i, length - i, option_a, e_block_lines::inside, o);
                 changed |= r.marks != 0;
                 i += r.span;
             }
@@ -126,7 +127,8 @@ int c_fileedit2::width_line(const char* bytes, std::int32_t length) {
             // more stored past them.
             char* const room_end = o + t_job_output::k_room - 256;
             while (i < length && o < room_end) {
-                const t_block_result r = width_block(s + i, length - i, plan, false, o);
+                const t_block_result r =
+                    width_block(s + i, length - i, plan, e_block_lines::inside, o);
                 seen |= r.marks != 0;
                 i += r.span;
             }
@@ -155,8 +157,8 @@ int c_fileedit2::width_line(const char* bytes, std::int32_t length) {
     return output().write_eol() ? 0 : -3;
 }
 
-// Pieces of lines that all end in CR LF (as the output does) are converted
-// whole: the line ends pass through unchanged. Other pieces go line by
+// Pieces of lines that all end in CR LF (as the output does) or all in LF
+// are converted whole, their line ends with them. Other pieces go line by
 // line.
 #if defined(VANTREL2_CHAR_BLOCKS)
 namespace {
@@ -190,13 +192,14 @@ int blocks_of_lines(t_job_output& out, const unsigned char* s, std::int32_t leng
 int c_fileedit2::case_lines(const char* bytes, std::int32_t length, std::int32_t& lines) {
 #if defined(VANTREL2_CHAR_BLOCKS)
     const auto* s = reinterpret_cast<const unsigned char*>(bytes);
-    if (!crlf_lines_only(s, length)) return 0;
+    const e_block_lines ends = line_ends_of(s, length);
+    if (ends == e_block_lines::inside) return 0;
     std::int32_t changed = 0;
     const bool to_lower = option_a;
     const int r = blocks_of_lines(
-        output(), s, length, 128,
-        [to_lower](const unsigned char* p, std::int32_t rest, char*& o) {
-            return case_block(p, rest, to_lower, true, o);
+        output(), s, length, 256,
+        [to_lower, ends](const unsigned char* p, std::int32_t rest, char*& o) {
+            return case_block(p, rest, to_lower, ends, o);
         },
         lines, changed);
     if (r > 0) count += changed;
@@ -210,14 +213,15 @@ int c_fileedit2::case_lines(const char* bytes, std::int32_t length, std::int32_t
 int c_fileedit2::width_lines(const char* bytes, std::int32_t length, std::int32_t& lines) {
 #if defined(VANTREL2_CHAR_BLOCKS)
     const auto* s = reinterpret_cast<const unsigned char*>(bytes);
-    if (!crlf_lines_only(s, length)) return 0;
+    const e_block_lines ends = line_ends_of(s, length);
+    if (ends == e_block_lines::inside) return 0;
     if (int r = ready_width_plan(); r != 0) return r;
     const t_width_plan& plan = width_plan();
     std::int32_t seen = 0;
     const int r = blocks_of_lines(
-        output(), s, length, 256,
-        [&plan](const unsigned char* p, std::int32_t rest, char*& o) {
-            return width_block(p, rest, plan, true, o);
+        output(), s, length, 320,
+        [&plan, ends](const unsigned char* p, std::int32_t rest, char*& o) {
+            return width_block(p, rest, plan, ends, o);
         },
         lines, seen);
     if (r > 0) count += seen;

@@ -2,7 +2,8 @@
 // unit-by-unit reference written here, on random texts and for read sizes
 // that put line ends, pairs, ｶﾞ and block edges everywhere: the job takes
 // pieces of CR LF lines whole and other lines one by one, in 64-byte
-// blocks, and must give the same bytes and counts either way.
+// blocks, and must give the same bytes and counts either way. Pieces of
+// LF lines are taken whole too, their LFs written as CR LF.
 #include "support/temp_dir.h"
 #include "textcode/char_unit.h"
 #include "textcode/equivalence.h"
@@ -97,7 +98,10 @@ reference_result width_reference(const std::string& text, bool to_half) {
     return r;
 }
 
-std::string random_text(std::mt19937& rng, bool crlf_only) {
+// Line ends: all CR LF, all LF, or a mix of every kind.
+enum class line_ends { crlf, lf, mixed };
+
+std::string random_text(std::mt19937& rng, line_ends ends) {
     static constexpr std::string_view k_pieces[] = {
         "abc",      "XYZ",      "09",       " ",        "/",        ";",
         "~",        "\t",       "\x88\x9F", "\x83\x61", "\x83\x5A", "\x82\xA0",
@@ -113,7 +117,12 @@ std::string random_text(std::mt19937& rng, bool crlf_only) {
         for (int k = line_length(rng); k > 0; --k)
             text += k_pieces[pick(rng)];
         const int e = end(rng);
-        text += crlf_only || e < 6 ? "\r\n" : e < 8 ? "\n" : e < 9 ? "\r" : "\r\r\n";
+        text += ends == line_ends::crlf ? "\r\n"
+                : ends == line_ends::lf ? "\n"
+                : e < 6                 ? "\r\n"
+                : e < 8                 ? "\n"
+                : e < 9                 ? "\r"
+                                        : "\r\r\n";
     }
     if (end(rng) == 0) text += "tail"; // a last line without its end
     return text;
@@ -151,8 +160,10 @@ class char_kinds : public ::testing::TestWithParam<kind_case> {};
 TEST_P(char_kinds, equal_the_reference_for_every_read_size) {
     const auto& c = GetParam();
     std::mt19937 rng(20261213u + static_cast<unsigned>(c.kind * 2 + c.option));
-    for (int round = 0; round < 100; ++round) {
-        const std::string text = random_text(rng, round % 2 == 0);
+    for (int round = 0; round < 120; ++round) {
+        const std::string text = random_text(rng, round % 3 == 0   ? line_ends::crlf
+                                                  : round % 3 == 1 ? line_ends::lf
+                                                                   : line_ends::mixed);
         const reference_result expected =
             c.kind == k_job_case ? case_reference(text, c.option) : width_reference(text, c.option);
         for (std::size_t chunk :
