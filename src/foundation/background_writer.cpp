@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 struct t_background_writer::t_state {
@@ -34,9 +35,15 @@ struct t_background_writer::t_state {
     }
 };
 
-t_background_writer::t_background_writer(std::FILE* stream) : state_(std::make_unique<t_state>()) {
+t_background_writer::t_background_writer(std::FILE* stream, bool threaded)
+    : state_(std::make_unique<t_state>()) {
     state_->stream = stream;
-    state_->thread = std::thread([s = state_.get()] { s->run(); });
+    if (!threaded) return;
+    try {
+        state_->thread = std::thread([s = state_.get()] { s->run(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: give() writes in the caller's thread.
+    }
 }
 
 t_background_writer::~t_background_writer() {
@@ -46,7 +53,7 @@ t_background_writer::~t_background_writer() {
         state_->quit = true;
     }
     state_->wake.notify_all();
-    state_->thread.join();
+    if (state_->thread.joinable()) state_->thread.join();
 }
 
 bool t_background_writer::wait() {
@@ -56,6 +63,12 @@ bool t_background_writer::wait() {
 }
 
 void t_background_writer::give(const char* bytes, std::size_t n) {
+    if (!state_->thread.joinable()) {
+        if (!state_->failed &&
+            (std::fwrite(bytes, 1, n, state_->stream) != n || std::fflush(state_->stream) != 0))
+            state_->failed = true;
+        return;
+    }
     {
         std::lock_guard lock(state_->mutex);
         state_->pending = bytes;

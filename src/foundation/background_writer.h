@@ -8,7 +8,9 @@
 
 class t_background_writer {
   public:
-    explicit t_background_writer(std::FILE* stream);
+    // Without a thread (threaded off, or none to be had) give() writes in
+    // the caller's thread.
+    explicit t_background_writer(std::FILE* stream, bool threaded = true);
     // Waits for the last buffer.
     ~t_background_writer();
     t_background_writer(const t_background_writer&) = delete;

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -51,12 +52,17 @@ struct t_read_ahead::t_state {
     }
 };
 
-t_read_ahead::t_read_ahead(std::FILE* stream, std::size_t chunk_size)
+t_read_ahead::t_read_ahead(std::FILE* stream, std::size_t chunk_size, bool threaded)
     : state_(std::make_unique<t_state>()) {
     state_->stream = stream;
     for (auto& slot : state_->slots)
         slot.bytes.resize(chunk_size + k_padding);
-    state_->reader = std::thread([s = state_.get()] { s->run(); });
+    if (!threaded) return;
+    try {
+        state_->reader = std::thread([s = state_.get()] { s->run(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: next() reads in the caller's thread.
+    }
 }
 
 t_read_ahead::~t_read_ahead() {
@@ -65,11 +71,23 @@ t_read_ahead::~t_read_ahead() {
         state_->quit = true;
     }
     state_->changed.notify_all();
-    state_->reader.join();
+    if (state_->reader.joinable()) state_->reader.join();
 }
 
 bool t_read_ahead::next(const char*& bytes, std::size_t& n) {
     t_state& s = *state_;
+    if (!s.reader.joinable()) {
+        t_slot& slot = s.slots[0];
+        if (!slot.full) {
+            slot.size = std::fread(slot.bytes.data(), 1, slot.bytes.size() - k_padding, s.stream);
+            slot.failed = slot.size == 0 && std::ferror(s.stream);
+            slot.full = slot.size == 0; // the end stays the end
+        }
+        if (slot.failed) return false;
+        bytes = slot.bytes.data();
+        n = slot.size;
+        return true;
+    }
     std::unique_lock lock(s.mutex);
     if (s.lent >= 0) {
         // The caller is done with the chunk it held: the reader may refill it.

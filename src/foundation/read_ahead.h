@@ -8,7 +8,10 @@
 
 class t_read_ahead {
   public:
-    explicit t_read_ahead(std::FILE* stream, std::size_t chunk_size = std::size_t(1) << 20);
+    // Without a thread (threaded off, or none to be had) next() reads in
+    // the caller's thread.
+    explicit t_read_ahead(std::FILE* stream, std::size_t chunk_size = std::size_t(1) << 20,
+                          bool threaded = true);
     ~t_read_ahead();
     t_read_ahead(const t_read_ahead&) = delete;
     t_read_ahead& operator=(const t_read_ahead&) = delete;

@@ -1,5 +1,5 @@
-#include "support/temp_dir.h"
 #include "foundation/read_ahead.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@ namespace {
 
 using testsupport::temp_dir;
 
-std::string read_all(std::FILE* f, std::size_t chunk, int& chunks) {
-    t_read_ahead reader(f, chunk);
+std::string read_all(std::FILE* f, std::size_t chunk, int& chunks, bool threaded) {
+    t_read_ahead reader(f, chunk, threaded);
     std::string got;
     chunks = 0;
     const char* bytes = nullptr;
@@ -25,7 +25,12 @@ std::string read_all(std::FILE* f, std::size_t chunk, int& chunks) {
     return got;
 }
 
-TEST(read_ahead, gives_the_stream_in_order_in_chunks) {
+class read_ahead : public ::testing::TestWithParam<bool> {};
+
+// Read ahead on a thread, or in the caller's thread (as when no thread can
+// be had): the same chunks either way.
+TEST_P(read_ahead, gives_the_stream_in_order_in_chunks) {
+    const bool threaded = GetParam();
     temp_dir d;
     std::string text;
     for (int i = 0; i < 5000; ++i)
@@ -36,35 +41,35 @@ TEST(read_ahead, gives_the_stream_in_order_in_chunks) {
         std::FILE* f = std::fopen(d.write("t", text).c_str(), "rb");
         ASSERT_NE(f, nullptr);
         int chunks = 0;
-        EXPECT_EQ(read_all(f, chunk, chunks), text);
+        EXPECT_EQ(read_all(f, chunk, chunks, threaded), text);
         EXPECT_EQ(static_cast<std::size_t>(chunks), (text.size() + chunk - 1) / chunk);
         std::fclose(f);
     }
     std::FILE* empty = std::fopen(d.write("e", "").c_str(), "rb");
     int chunks = 0;
-    EXPECT_EQ(read_all(empty, 16, chunks), "");
+    EXPECT_EQ(read_all(empty, 16, chunks, threaded), "");
     EXPECT_EQ(chunks, 0);
     std::fclose(empty);
 }
 
-TEST(read_ahead, a_read_error_is_reported_not_taken_for_the_end) {
+TEST_P(read_ahead, a_read_error_is_reported_not_taken_for_the_end) {
     temp_dir d;
     // A folder opens for reading here, but reading it fails.
     std::FILE* folder = std::fopen(d.path().c_str(), "rb");
     ASSERT_NE(folder, nullptr);
-    t_read_ahead reader(folder, 64);
+    t_read_ahead reader(folder, 64, GetParam());
     const char* bytes = nullptr;
     std::size_t n = 0;
     EXPECT_FALSE(reader.next(bytes, n));
     std::fclose(folder);
 }
 
-TEST(read_ahead, stops_cleanly_when_left_early) {
+TEST_P(read_ahead, stops_cleanly_when_left_early) {
     temp_dir d;
     std::FILE* f = std::fopen(d.write("t", std::string(1 << 16, 'x')).c_str(), "rb");
     ASSERT_NE(f, nullptr);
     {
-        t_read_ahead reader(f, 16);
+        t_read_ahead reader(f, 16, GetParam());
         const char* bytes = nullptr;
         std::size_t n = 0;
         ASSERT_TRUE(reader.next(bytes, n));
@@ -72,5 +77,8 @@ TEST(read_ahead, stops_cleanly_when_left_early) {
     } // the reader thread must end although the stream is not read through
     std::fclose(f);
 }
+
+INSTANTIATE_TEST_SUITE_P(modes, read_ahead, ::testing::Values(true, false),
+                         [](const auto& i) { return i.param ? "threaded" : "in_the_caller"; });
 
 } // namespace
