@@ -1,10 +1,7 @@
 #include "textcode/c_textwalk.h"
 
-#include "foundation/read_ahead.h"
+#include "textcode/line_pieces.h"
 #include "textcode/split_line.h"
-
-#include <cstring>
-#include <vector>
 
 int c_textwalk::walk(const char* bytes, std::int32_t length) {
     if (!bytes || length < 1) return -901;
@@ -76,50 +73,27 @@ bool c_textwalk::walk_piece(const char* bytes, std::int32_t length, bool last,
     return true;
 }
 
-namespace {
-
-// Where a chunk may be cut so that no line end is split: after its last
-// LF, else after its last CR that another byte follows (a run of CRs may
-// still meet its LF in the next chunk). 0 when nowhere.
-std::size_t safe_cut(const char* bytes, std::size_t n) {
-    if (const void* lf = memrchr(bytes, '\n', n))
-        return static_cast<std::size_t>(static_cast<const char*>(lf) - bytes) + 1;
-    for (std::size_t k = n; k >= 2; --k) {
-        if (bytes[k - 2] == '\r' && bytes[k - 1] != '\r') return k - 1;
-    }
-    return 0;
-}
-
-} // namespace
-
 int c_textwalk::walk_stream(std::FILE* in, bool refuse_zero, std::size_t chunk_size) {
     if (!in || chunk_size == 0) return -901;
-    t_read_ahead reader(in, chunk_size);
-    static_assert(t_read_ahead::k_padding >= k_line_padding);
+    t_line_pieces pieces(in, true, static_cast<std::size_t>(INT32_MAX), chunk_size);
+    static_assert(t_line_pieces::k_padding >= k_line_padding);
     readable_after_line_ = k_line_padding;
-    // A line that runs on into the next chunk, with the same padding.
-    std::vector<char> tail_bytes(k_line_padding);
-    std::size_t tail = 0;
-    const auto tail_append = [&](const char* bytes, std::size_t n) {
-        tail_bytes.resize(tail + n + k_line_padding);
-        std::memcpy(tail_bytes.data() + tail, bytes, n);
-        tail += n;
-    };
     std::int32_t line_number = 0;
     line_offset_ = 0;
     bool begun = false;
     int r = 0;
     for (;;) {
-        const char* chunk = nullptr;
+        const char* bytes = nullptr;
         std::size_t n = 0;
-        if (!reader.next(chunk, n)) {
-            if (begun) end(1, -910, line_number);
-            return -910;
+        bool last = false;
+        if (const int got = pieces.next(bytes, n, last); got != 0) {
+            r = got == -1 ? -910 : -908;
+            if (begun) end(1, r, line_number);
+            return r;
         }
-        const bool last = n == 0;
-        if (last && !begun && tail == 0) return -901;
-        const void* zero = n > 0 ? std::memchr(chunk, 0, n) : nullptr;
-        if (zero && refuse_zero) {
+        if (last && !begun && n == 0) return -901;
+        // Only the last piece can hold a zero byte: it ends the text there.
+        if (refuse_zero && last && n > 0 && bytes[n - 1] == 0) {
             if (begun) end(1, -911, line_number);
             return -911;
         }
@@ -127,42 +101,12 @@ int c_textwalk::walk_stream(std::FILE* in, bool refuse_zero, std::size_t chunk_s
             if (r = begin(); r < 0) return r;
             begun = true;
         }
-        // A zero byte ends the text: what follows it is never walked.
-        const std::size_t usable =
-            zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - chunk) + 1 : n;
-        const bool ends_here = last || zero;
-        const std::size_t cut = ends_here ? usable : safe_cut(chunk, usable);
-        if (tail + usable > static_cast<std::size_t>(INT32_MAX)) {
-            end(1, -908, line_number);
-            return -908;
-        }
-        if (cut == 0 && !ends_here) { // no line end yet: read on
-            tail_append(chunk, usable);
-            continue;
-        }
-        std::size_t from = 0;
-        if (tail > 0 || cut == 0) {
-            // The line that ran on is joined with its rest only (up to the
-            // first LF), the chunk's other lines are walked where they are.
-            const void* lf = ends_here ? nullptr : std::memchr(chunk, '\n', cut);
-            from = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - chunk) + 1 : cut;
-            tail_append(chunk, from);
-            const bool tail_is_last = ends_here && from == cut;
-            if (!walk_piece(tail_bytes.data(), static_cast<std::int32_t>(tail), tail_is_last,
-                            line_number, r))
-                return r;
-            lines_released();
-            tail = 0;
-        }
-        if (from < cut && !walk_piece(chunk + from, static_cast<std::int32_t>(cut - from),
-                                      ends_here, line_number, r))
-            return r;
+        if (!walk_piece(bytes, static_cast<std::int32_t>(n), last, line_number, r)) return r;
         lines_released();
-        if (ends_here) {
+        if (last) {
             // The text ended right after a line end: the walk ended on it.
             end(0, 0, line_number > 0 ? line_number - 1 : 0);
             return 0;
         }
-        tail_append(chunk + cut, usable - cut);
     }
 }

@@ -2,13 +2,13 @@
 
 #include "foundation/background_writer.h"
 #include "foundation/file_utils.h"
-#include "foundation/read_ahead.h"
 #include "platform/fs.h"
 #include "platform/native_path.h"
 #include "textcode/byte_masks.h"
 #include "textcode/code_kinds.h"
 #include "textcode/detect.h"
 #include "textcode/jis_arith.h"
+#include "textcode/line_pieces.h"
 #include "textcode/sjis_bytes.h"
 #include "textcode/split_line.h"
 
@@ -752,47 +752,28 @@ int convert_line_ends(const char* bytes, std::int32_t length, bool sjis, int lin
 
 namespace {
 
-// Streams the source through the conversion in pieces that end after a line
-// feed, read ahead on a thread of their own; a line that runs over a chunk
-// is joined with the rest of it. Memory stays small whatever the file's
-// size. 0, or -3.
+// Streams the source through the conversion in pieces of whole lines, read
+// ahead on a thread of their own, so memory stays small whatever the
+// file's size. 0, or -3.
 int stream_convert(std::FILE* in, int kind, int to, int line_end, t_text_sink& sink) {
     const bool codes = kind != to && valid_code(kind);
     std::unique_ptr<t_converter> converter = codes ? make_converter(kind, to) : nullptr;
     if (codes && !converter) return -3;
-    const auto feed = [&](const char* bytes, std::size_t n, bool last) {
-        if (n == 0 && !(last && codes)) return 0;
-        const auto len = static_cast<std::int32_t>(n);
-        return codes
-                   ? converter->feed(reinterpret_cast<const u8*>(bytes), len, line_end, sink, last)
-                   : convert_line_ends(bytes, len, kind == k_code_sjis, line_end, sink);
-    };
-    t_read_ahead reader(in);
-    std::string tail; // the start of a line that runs on into the next chunk
+    // Zero bytes are text here: a conversion must not cut the file at one.
+    t_line_pieces pieces(in, false, static_cast<std::size_t>(k_load_limit));
     for (;;) {
-        const char* chunk = nullptr;
+        const char* bytes = nullptr;
         std::size_t n = 0;
-        if (!reader.next(chunk, n)) return -3;
-        if (n == 0) {
-            if (feed(tail.data(), tail.size(), true) != 0) return -3;
-            break;
-        }
-        const auto* first_lf = static_cast<const char*>(std::memchr(chunk, '\n', n));
-        if (!first_lf) {
-            if (tail.size() + n > static_cast<std::size_t>(k_load_limit)) return -3;
-            tail.append(chunk, n);
-            continue;
-        }
-        std::size_t from = 0;
-        if (!tail.empty()) {
-            from = static_cast<std::size_t>(first_lf - chunk) + 1;
-            tail.append(chunk, from);
-            if (feed(tail.data(), tail.size(), false) != 0) return -3;
-        }
-        const auto* last_lf = static_cast<const char*>(memrchr(chunk, '\n', n));
-        const std::size_t end = static_cast<std::size_t>(last_lf - chunk) + 1;
-        if (end > from && feed(chunk + from, end - from, false) != 0) return -3;
-        tail.assign(chunk + end, n - end);
+        bool last = false;
+        if (pieces.next(bytes, n, last) != 0) return -3;
+        const auto len = static_cast<std::int32_t>(n);
+        int r = 0;
+        if (codes)
+            r = converter->feed(reinterpret_cast<const u8*>(bytes), len, line_end, sink, last);
+        else if (n > 0)
+            r = convert_line_ends(bytes, len, kind == k_code_sjis, line_end, sink);
+        if (r != 0) return -3;
+        if (last) break;
     }
     return sink.flush() == 0 ? 0 : -3;
 }
