@@ -4,6 +4,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 struct t_background_writer::t_state {
     std::FILE* stream = nullptr;
@@ -75,4 +76,12 @@ void t_background_writer::give(const char* bytes, std::size_t n) {
         state_->pending_size = n;
     }
     state_->wake.notify_all();
+}
+
+bool t_background_writer::hand_over(std::unique_ptr<char[]>& buffer, std::unique_ptr<char[]>& spare,
+                                    std::size_t n) {
+    if (!wait()) return false;
+    give(buffer.get(), n);
+    std::swap(buffer, spare);
+    return true;
 }

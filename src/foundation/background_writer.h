@@ -22,6 +22,10 @@ class t_background_writer {
     // Hands a buffer over; it must stay untouched until wait() returns.
     // After a failed write later buffers are dropped.
     void give(const char* bytes, std::size_t n);
+    // Double buffering: waits for the buffer given before, hands n bytes of
+    // buffer over and swaps it with spare (the written one) to fill next.
+    // false when a write failed (nothing is handed over then).
+    bool hand_over(std::unique_ptr<char[]>& buffer, std::unique_ptr<char[]>& spare, std::size_t n);
 
   private:
     struct t_state;

@@ -54,12 +54,7 @@ int t_text_sink::hand_over() {
     if (error_) return error_;
     if (used_ == 0) return 0;
     if (writer_) {
-        if (!writer_->wait()) {
-            error_ = -3;
-        } else {
-            writer_->give(buffer_.get(), static_cast<std::size_t>(used_));
-            std::swap(buffer_, spare_);
-        }
+        if (!writer_->hand_over(buffer_, spare_, static_cast<std::size_t>(used_))) error_ = -3;
     } else if (stream_) {
         // Flushed at once, so that a full disk shows here and not only when
         // the caller closes the stream.

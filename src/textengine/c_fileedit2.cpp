@@ -54,6 +54,14 @@ void c_fileedit2::end(int failed, int error, std::int32_t line_number) {
     }
 }
 
+// The walk's position on the progress bar, once per megabyte.
+void c_fileedit2::note_progress() {
+    if (progress && line_offset() >= next_progress_) {
+        show_progress(line_offset(), job_size_);
+        next_progress_ = line_offset() + (1 << 20);
+    }
+}
+
 void c_fileedit2::show_progress(std::int64_t position, std::int64_t total) {
     if (!progress || total <= 0) return;
     const double span = progress->maximum() - progress->minimum();
@@ -67,10 +75,7 @@ int c_fileedit2::line(std::int32_t line_number, const char* bytes, std::int32_t 
         stop = true;
         stopped_ = true;
     }
-    if (progress && line_offset() >= next_progress_) {
-        show_progress(line_offset(), job_size_);
-        next_progress_ = line_offset() + (1 << 20);
-    }
+    note_progress();
     int r = 0;
     switch (kind_) {
     case k_job_blank_lines:
@@ -125,12 +130,8 @@ int c_fileedit2::whole_lines(std::int32_t first_line, const char* bytes, std::in
     if (kind_ != k_job_case && kind_ != k_job_width) return 0;
     // A stop already asked for is taken line by line, as always.
     if (stop_request.load(std::memory_order_relaxed)) return 0;
-    if (progress && line_offset() >= next_progress_) {
-        show_progress(line_offset(), job_size_);
-        next_progress_ = line_offset() + (1 << 20);
-    }
-    const int r =
-        kind_ == k_job_case ? case_lines(bytes, length, lines) : width_lines(bytes, length, lines);
+    note_progress();
+    const int r = char_lines(bytes, length, lines);
     if (r > 0 && stop_request.load(std::memory_order_relaxed)) {
         stop = true;
         stopped_ = true;

@@ -167,6 +167,7 @@ class c_fileedit2 : public c_textinput {
     int run_job();
     int replace_all();
     void show_progress(std::int64_t position, std::int64_t total);
+    void note_progress();
 
     // Handlers of the line kinds; each writes the line's output.
     int blank_line(const char* bytes, std::int32_t length);
@@ -174,9 +175,9 @@ class c_fileedit2 : public c_textinput {
     int english_line(const char* bytes, std::int32_t length);
     int same_line(const char* bytes, std::int32_t length);
     int case_line(const char* bytes, std::int32_t length);
-    // Case or width of a piece of CR LF lines at once: 1 taken, 0 not.
-    int case_lines(const char* bytes, std::int32_t length, std::int32_t& lines);
-    int width_lines(const char* bytes, std::int32_t length, std::int32_t& lines);
+    // Case or width of a piece of whole lines at once (all ending in CR LF,
+    // or all in LF): 1 taken, 0 not (other line ends); -2 or -4 failed.
+    int char_lines(const char* bytes, std::int32_t length, std::int32_t& lines);
     int width_line(const char* bytes, std::int32_t length);
     // The width plan for the current options: 0, or -4.
     int ready_width_plan();

@@ -48,27 +48,27 @@ std::uint64_t below_rest(std::int32_t rest) {
     return rest >= 64 ? ~0ull : (1ull << rest) - 1;
 }
 
-// Writes the bytes before each event unchanged and the event's unit as
-// the plan has it; the bytes after the last event are left to the caller.
-// unit: the length of every event, or 0 for pairs where two has a bit.
-template <int unit>
-char* write_events(const unsigned char* s, std::uint64_t events, std::uint64_t two,
-                   const t_width_plan& plan, char* o) {
-    const t_width_plan::t_out* table = plan.out.data();
+// Copies src[0..span) to o, each event's unit replaced by what unit(at, o)
+// writes there; unit moves o on and returns the source bytes it stood for.
+// Reads up to 64 bytes past span.
+template <class Unit>
+char* copy_with_events(const char* src, std::uint64_t events, std::int32_t span, char* o,
+                       Unit unit) {
+    // Mostly a few bytes between events: one 16-byte copy, more only when
+    // needed.
+    const auto copy = [&](std::int32_t from, std::int32_t to) {
+        std::memcpy(o, src + from, 16);
+        if (to - from > 16) std::memcpy(o + 16, src + from + 16, 48);
+        o += to - from;
+    };
     std::int32_t pos = 0;
     while (events) {
         const int at = __builtin_ctzll(events);
         events &= events - 1;
-        // Mostly a few bytes: one 16-byte copy, more only when needed.
-        std::memcpy(o, s + pos, 16);
-        if (at - pos > 16) std::memcpy(o + 16, s + pos + 16, 48);
-        o += at - pos;
-        const unsigned pair = unit == 0 ? static_cast<unsigned>(two >> at) & 1u : unit == 2;
-        const unsigned code = pair ? (s[at] << 8 | s[at + 1]) : s[at];
-        std::memcpy(o, table[code].bytes, 2);
-        o += table[code].length;
-        pos = at + 1 + static_cast<std::int32_t>(pair);
+        copy(pos, at);
+        pos = at + unit(at, o);
     }
+    copy(pos, span);
     return o;
 }
 
@@ -88,7 +88,7 @@ t_block_result case_block(const unsigned char* s, std::int32_t rest, bool to_low
     // a line end needs no care here.
     r.marks = letters & ~(lead << 1) & below_rest(r.span);
     if (lines != e_block_lines::inside)
-        r.lf = bm::mask64(v, [](__m128i x) { return bm::equal(x, '\n'); });
+        r.lf = bm::mask64(v, [](__m128i x) { return bm::equal(x, '\n'); }) & below_rest(r.span);
     alignas(16) char flipped[144]; // copies below read up to 64 bytes past the span
     char* const to = lines == e_block_lines::lf ? flipped : o;
     for (int k = 0; k < 4; ++k) {
@@ -101,21 +101,11 @@ t_block_result case_block(const unsigned char* s, std::int32_t rest, bool to_low
         return r;
     }
     // Each LF written as CR LF.
-    std::uint64_t lf = r.lf & below_rest(r.span);
-    std::int32_t pos = 0;
-    while (lf) {
-        const int at = __builtin_ctzll(lf);
-        lf &= lf - 1;
-        std::memcpy(o, flipped + pos, 16);
-        if (at - pos > 16) std::memcpy(o + 16, flipped + pos + 16, 48);
-        o += at - pos;
-        std::memcpy(o, "\r\n", 2);
-        o += 2;
-        pos = at + 1;
-    }
-    std::memcpy(o, flipped + pos, 16);
-    if (r.span - pos > 16) std::memcpy(o + 16, flipped + pos + 16, 48);
-    o += r.span - pos;
+    o = copy_with_events(flipped, r.lf, r.span, o, [](int, char*& out) {
+        std::memcpy(out, "\r\n", 2);
+        out += 2;
+        return 1;
+    });
     return r;
 }
 
@@ -166,19 +156,17 @@ t_block_result width_block(const unsigned char* s, std::int32_t rest, const t_wi
     }
     // Lines that end in LF are written with CR LF: their LFs are events
     // too, which the plan turns into CR LF.
-    if (lines == e_block_lines::lf) events |= r.lf & in_span;
-    const int last = events ? 63 - __builtin_clzll(events) : -1;
-    const std::int32_t events_end = last < 0 ? 0 : last + 1 + static_cast<int>(two >> last & 1);
-    // Events of one length, pairs (full to half) or single bytes (half to
-    // full), unless LFs join the pairs.
-    if (!to_half)
-        o = write_events<1>(s, events, two, plan, o);
-    else if (lines == e_block_lines::lf)
-        o = write_events<0>(s, events, two, plan, o);
-    else
-        o = write_events<2>(s, events, two, plan, o);
-    std::memcpy(o, s + events_end, 64);
-    o += r.span - events_end;
+    r.lf &= in_span;
+    if (lines == e_block_lines::lf) events |= r.lf;
+    const t_width_plan::t_out* table = plan.out.data();
+    const auto* text = reinterpret_cast<const char*>(s);
+    o = copy_with_events(text, events, r.span, o, [s, two, table](int at, char*& out) {
+        const unsigned pair = static_cast<unsigned>(two >> at) & 1u;
+        const unsigned code = pair ? (s[at] << 8 | s[at + 1]) : s[at];
+        std::memcpy(out, table[code].bytes, 2);
+        out += table[code].length;
+        return 1 + static_cast<int>(pair);
+    });
     return r;
 }
 

@@ -30,7 +30,7 @@ struct t_width_plan {
 struct t_block_result {
     std::int32_t span = 0;   // bytes taken (a unit never ends past them)
     std::uint64_t marks = 0; // letters changed, or units of the source width
-    std::uint64_t lf = 0;    // LF bytes (in pieces of lines)
+    std::uint64_t lf = 0;    // LF bytes taken (in whole lines)
 };
 
 // What a block holds: the inside of one line, or whole lines that end in

@@ -27,14 +27,9 @@ int t_job_output::create(const char* path) {
 
 // Hands the filled buffer to the writer and goes on in the other one.
 bool t_job_output::flush() {
-    if (used_ > 0 && !failed_) {
-        if (!writer_ || !writer_->wait()) {
-            failed_ = true;
-        } else {
-            writer_->give(buffer_.get(), static_cast<std::size_t>(used_));
-            std::swap(buffer_, spare_);
-        }
-    }
+    if (used_ > 0 && !failed_ &&
+        (!writer_ || !writer_->hand_over(buffer_, spare_, static_cast<std::size_t>(used_))))
+        failed_ = true;
     used_ = 0;
     return !failed_;
 }

@@ -23,27 +23,74 @@ struct case_classes {
 };
 constexpr case_classes k_case;
 
+// The width plan of the current options, kept for the next job.
+t_width_plan& width_plan() {
+    static thread_local t_width_plan plan;
+    return plan;
+}
+
 } // namespace
+
+#if defined(VANTREL2_CHAR_BLOCKS)
+namespace {
+
+// Room each block needs in the output: up to twice its 64 bytes (width,
+// or LFs made CR LF), 64 more stored past them.
+constexpr std::int32_t k_block_room = 256;
+
+// Runs block over s[0..length) into out, handing each result to take.
+// 0, or -2 when the output failed.
+template <class Block, class Take>
+int run_blocks(t_job_output& out, const unsigned char* s, std::int32_t length, Block block,
+               Take take) {
+    for (std::int32_t i = 0; i < length;) {
+        char* o = out.room();
+        if (!o) return -2;
+        char* const room_end = o + t_job_output::k_room - k_block_room;
+        while (i < length && o < room_end) {
+            const t_block_result r = block(s + i, length - i, o);
+            take(r);
+            i += r.span;
+        }
+        out.commit(o);
+    }
+    return 0;
+}
+
+// The case or width (its plan made) of s[0..length) in blocks, into the
+// job's output.
+template <class Take>
+int char_blocks(c_fileedit2& job, const unsigned char* s, std::int32_t length, e_block_lines lines,
+                Take take) {
+    if (job.kind() == k_job_case) {
+        const bool to_lower = job.option_a;
+        return run_blocks(
+            job.output(), s, length,
+            [to_lower, lines](const unsigned char* p, std::int32_t rest, char*& o) {
+                return case_block(p, rest, to_lower, lines, o);
+            },
+            take);
+    }
+    const t_width_plan& plan = width_plan();
+    return run_blocks(
+        job.output(), s, length,
+        [&plan, lines](const unsigned char* p, std::int32_t rest, char*& o) {
+            return width_block(p, rest, plan, lines, o);
+        },
+        take);
+}
+
+} // namespace
+#endif
 
 int c_fileedit2::case_line(const char* bytes, std::int32_t length) {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes);
 #if defined(VANTREL2_CHAR_BLOCKS)
     if (readable_after_line() >= 64) {
         bool changed = false;
-        for (std::int32_t i = 0; i < length;) {
-            // Blocks while the output's room holds one more (64 bytes out,
-            // 64 more stored past them).
-            char* o = output().room();
-            if (!o) return -2;
-            char* const room_end = o + t_job_output::k_room - 128;
-            while (i < length && o < room_end) {
-                const t_block_result r =
-                    case_block(s + i, length - i, option_a, e_block_lines::inside, o);
-                changed |= r.marks != 0;
-                i += r.span;
-            }
-            output().commit(o);
-        }
+        if (char_blocks(*this, s, length, e_block_lines::inside,
+                        [&](const t_block_result& r) { changed |= r.marks != 0; }) != 0)
+            return -2;
         if (changed) ++count;
         return output().write_eol() ? 0 : -3;
     }
@@ -77,15 +124,6 @@ int c_fileedit2::case_line(const char* bytes, std::int32_t length) {
     return output().write_eol() ? 0 : -3;
 }
 
-namespace {
-
-t_width_plan& width_plan() {
-    static thread_local t_width_plan plan;
-    return plan;
-}
-
-} // namespace
-
 int c_fileedit2::ready_width_plan() {
     // Group flags in dialog order: symbols, digits, alphabet, katakana, kana
     // symbols, space.
@@ -114,6 +152,15 @@ int c_fileedit2::width_line(const char* bytes, std::int32_t length) {
     const bool to_half = direction == equiv::to_half;
     const t_width_plan::t_out* table = plan.out.data();
     bool seen = false;
+#if defined(VANTREL2_CHAR_BLOCKS)
+    if (readable_after_line() >= 64) {
+        if (char_blocks(*this, s, length, e_block_lines::inside,
+                        [&](const t_block_result& r) { seen |= r.marks != 0; }) != 0)
+            return -2;
+        if (seen) ++count;
+        return output().write_eol() ? 0 : -3;
+    }
+#endif
     for (std::int32_t i = 0; i < length;) {
         char* o = output().room();
         if (!o) return -2;
@@ -121,21 +168,6 @@ int c_fileedit2::width_line(const char* bytes, std::int32_t length) {
         // limit, so that no unit is cut.
         const std::int32_t limit =
             length - i > t_job_output::k_room / 2 - 2 ? i + t_job_output::k_room / 2 - 2 : length;
-#if defined(VANTREL2_CHAR_BLOCKS)
-        if (readable_after_line() >= 64) {
-            // Blocks while the room holds one more: up to 128 bytes out, 64
-            // more stored past them.
-            char* const room_end = o + t_job_output::k_room - 256;
-            while (i < length && o < room_end) {
-                const t_block_result r =
-                    width_block(s + i, length - i, plan, e_block_lines::inside, o);
-                seen |= r.marks != 0;
-                i += r.span;
-            }
-            output().commit(o);
-            continue;
-        }
-#endif
         while (i < limit) {
             const unsigned char b = s[i];
             const bool has_next = i + 1 < length;
@@ -160,72 +192,22 @@ int c_fileedit2::width_line(const char* bytes, std::int32_t length) {
 // Pieces of lines that all end in CR LF (as the output does) or all in LF
 // are converted whole, their line ends with them. Other pieces go line by
 // line.
+int c_fileedit2::char_lines(const char* bytes, std::int32_t length, std::int32_t& lines) {
 #if defined(VANTREL2_CHAR_BLOCKS)
-namespace {
-
-// Runs block over s[0..length) into the job's output, each block given
-// room for `reserve` bytes; counts the lines and those with marks.
-template <class Block>
-int blocks_of_lines(t_job_output& out, const unsigned char* s, std::int32_t length,
-                    std::int32_t reserve, Block block, std::int32_t& lines, std::int32_t& marked) {
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes);
+    const e_block_lines ends = line_ends_of(s, length);
+    if (ends == e_block_lines::inside) return 0;
+    if (kind() == k_job_width)
+        if (int r = ready_width_plan(); r != 0) return r;
     bool open = false;
+    std::int32_t marked = 0;
     lines = 0;
-    marked = 0;
-    for (std::int32_t i = 0; i < length;) {
-        char* o = out.room();
-        if (!o) return -2;
-        char* const room_end = o + t_job_output::k_room - reserve;
-        while (i < length && o < room_end) {
-            const t_block_result r = block(s + i, length - i, o);
-            const std::uint64_t in_span = r.span >= 64 ? ~0ull : (1ull << r.span) - 1;
-            marked += marked_lines(r.marks, r.lf & in_span, open, lines);
-            i += r.span;
-        }
-        out.commit(o);
-    }
+    const auto take = [&](const t_block_result& r) {
+        marked += marked_lines(r.marks, r.lf, open, lines);
+    };
+    if (char_blocks(*this, s, length, ends, take) != 0) return -2;
+    count += marked;
     return 1;
-}
-
-} // namespace
-#endif
-
-int c_fileedit2::case_lines(const char* bytes, std::int32_t length, std::int32_t& lines) {
-#if defined(VANTREL2_CHAR_BLOCKS)
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes);
-    const e_block_lines ends = line_ends_of(s, length);
-    if (ends == e_block_lines::inside) return 0;
-    std::int32_t changed = 0;
-    const bool to_lower = option_a;
-    const int r = blocks_of_lines(
-        output(), s, length, 256,
-        [to_lower, ends](const unsigned char* p, std::int32_t rest, char*& o) {
-            return case_block(p, rest, to_lower, ends, o);
-        },
-        lines, changed);
-    if (r > 0) count += changed;
-    return r;
-#else
-    (void)bytes, (void)length, (void)lines;
-    return 0;
-#endif
-}
-
-int c_fileedit2::width_lines(const char* bytes, std::int32_t length, std::int32_t& lines) {
-#if defined(VANTREL2_CHAR_BLOCKS)
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes);
-    const e_block_lines ends = line_ends_of(s, length);
-    if (ends == e_block_lines::inside) return 0;
-    if (int r = ready_width_plan(); r != 0) return r;
-    const t_width_plan& plan = width_plan();
-    std::int32_t seen = 0;
-    const int r = blocks_of_lines(
-        output(), s, length, 320,
-        [&plan, ends](const unsigned char* p, std::int32_t rest, char*& o) {
-            return width_block(p, rest, plan, ends, o);
-        },
-        lines, seen);
-    if (r > 0) count += seen;
-    return r;
 #else
     (void)bytes, (void)length, (void)lines;
     return 0;
