@@ -61,6 +61,11 @@ inline __m128i expand16(std::uint32_t bits) {
     return _mm_cmpeq_epi8(_mm_and_si128(v, select), select);
 }
 
+// Quarter k (bytes 16k..16k+15) of a 64-bit mask as a vector of bytes.
+inline __m128i expand_quarter(std::uint64_t bits, int k) {
+    return expand16(static_cast<std::uint32_t>(bits >> (16 * k)) & 0xFFFF);
+}
+
 inline __m128i blend(__m128i mask, __m128i yes, __m128i no) {
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }

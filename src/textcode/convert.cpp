@@ -310,6 +310,20 @@ inline constexpr std::uint64_t k_shift_le[3] = {0x42281B, 0x49281B, 0x42241B};
 // constant changes between kanji and ASCII cost no mispredicted branches.
 namespace bm = bytemask;
 
+// The CR and LF bytes of a window (cr: its CRs) that the chosen line end
+// changes, which the windows leave to the character path: every one for
+// CR, lone CRs for LF, all but the pairs of CR LF for CR LF, none to keep.
+inline std::uint64_t changed_line_ends(const bm::t_block64& v, const bm::t_block64& prv,
+                                       const bm::t_block64& nxt, std::uint64_t cr, int line_end) {
+    if (line_end == k_eol_keep) return 0;
+    if (line_end == k_eol_lf) return cr;
+    const std::uint64_t lf = bm::mask64(v, [](__m128i x) { return bm::equal(x, '\n'); });
+    if (line_end == k_eol_cr) return cr | lf;
+    const std::uint64_t next_lf = bm::mask64(nxt, [](__m128i x) { return bm::equal(x, '\n'); });
+    const std::uint64_t prev_cr = bm::mask64(prv, [](__m128i x) { return bm::equal(x, '\r'); });
+    return (cr & ~next_lf) | (lf & ~prev_cr);
+}
+
 // The new bytes of a window: pairs converted, single bytes unchanged.
 // prv/nxt are the window's bytes moved by one, lead/trail the byte masks.
 template <class Source, class Target>
@@ -377,20 +391,9 @@ char* window_run(const u8* s, std::int32_t& i, char* o, Target& dst, int line_en
         can_lead = bm::mask64(v, [](__m128i x) { return bm::in_range(x, 0xA1, 0xFE); });
         trail_ok = can_lead;
     }
-    const std::uint64_t ascii = ~bm::mask64(v, [](__m128i x) { return x; });
     const std::uint64_t cr = bm::mask64(v, [](__m128i x) { return bm::equal(x, '\r'); });
-    const std::uint64_t lf = bm::mask64(v, [](__m128i x) { return bm::equal(x, '\n'); });
-    std::uint64_t single = ascii;
-    if (line_end == k_eol_lf) {
-        single &= ~cr;
-    } else if (line_end == k_eol_crlf) {
-        // CR LF stays as it is; a lone CR or LF would change.
-        const std::uint64_t next_lf = bm::mask64(nxt, [](__m128i x) { return bm::equal(x, '\n'); });
-        const std::uint64_t prev_cr = bm::mask64(prv, [](__m128i x) { return bm::equal(x, '\r'); });
-        single &= ~(cr & ~next_lf) & ~(lf & ~prev_cr);
-    } else if (line_end == k_eol_cr) {
-        single &= ~(cr | lf);
-    }
+    const std::uint64_t single = ~bm::mask64(v, [](__m128i x) { return x; }) & // ASCII
+                                 ~changed_line_ends(v, prv, nxt, cr, line_end);
     std::uint64_t lead = bm::pair_leads(can_lead);
     const int limit = bm::leave_last_pair(lead);
     const std::uint64_t trail = lead << 1;
@@ -405,8 +408,8 @@ char* window_run(const u8* s, std::int32_t& i, char* o, Target& dst, int line_en
 
     alignas(16) unsigned char out[128];
     for (int k = 0; k < 4; ++k) {
-        const __m128i lv = bm::expand16(static_cast<std::uint32_t>(lead >> (16 * k)) & 0xFFFF);
-        const __m128i tv = bm::expand16(static_cast<std::uint32_t>(trail >> (16 * k)) & 0xFFFF);
+        const __m128i lv = bm::expand_quarter(lead, k);
+        const __m128i tv = bm::expand_quarter(trail, k);
         _mm_store_si128(reinterpret_cast<__m128i*>(out + 16 * k),
                         pair_bytes<Source, Target>(v.v[k], prv.v[k], nxt.v[k], lv, tv));
     }
@@ -528,17 +531,9 @@ char* jis_window_run(const u8* s, std::int32_t& i, char* o, jis_source& src, int
     const int limit = bm::leave_last_pair(lead);
     const std::uint64_t trail = lead << 1;
     const std::uint64_t cr = bm::mask64(v, [](__m128i x) { return bm::equal(x, '\r'); });
-    std::uint64_t roman_bad = bm::mask64(v, [](__m128i x) { return bm::in_range(x, 0x0E, 0x0F); });
-    if (line_end == k_eol_lf) {
-        roman_bad |= cr;
-    } else if (line_end == k_eol_crlf) {
-        const std::uint64_t lf = bm::mask64(v, [](__m128i x) { return bm::equal(x, '\n'); });
-        const std::uint64_t next_lf = bm::mask64(nxt, [](__m128i x) { return bm::equal(x, '\n'); });
-        const std::uint64_t prev_cr = bm::mask64(prv, [](__m128i x) { return bm::equal(x, '\r'); });
-        roman_bad |= (cr & ~next_lf) | (lf & ~prev_cr);
-    } else if (line_end == k_eol_cr) {
-        roman_bad |= cr | bm::mask64(v, [](__m128i x) { return bm::equal(x, '\n'); });
-    }
+    const std::uint64_t roman_bad =
+        bm::mask64(v, [](__m128i x) { return bm::in_range(x, 0x0E, 0x0F); }) |
+        changed_line_ends(v, prv, nxt, cr, line_end);
     const std::uint64_t stop = (esc & ~escapes) | idle_escape | (roman_bytes & roman_bad) |
                                (kanji_bytes & ~in94) | (lead & ~(kanji_bytes >> 1)) |
                                (trail & ~in94);
@@ -550,8 +545,8 @@ char* jis_window_run(const u8* s, std::int32_t& i, char* o, jis_source& src, int
 
     alignas(16) unsigned char out[128];
     for (int k = 0; k < 4; ++k) {
-        const __m128i lv = bm::expand16(static_cast<std::uint32_t>(lead >> (16 * k)) & 0xFFFF);
-        const __m128i tv = bm::expand16(static_cast<std::uint32_t>(trail >> (16 * k)) & 0xFFFF);
+        const __m128i lv = bm::expand_quarter(lead, k);
+        const __m128i tv = bm::expand_quarter(trail, k);
         __m128i b;
         if constexpr (std::is_same_v<Target, euc_target>)
             b = bm::blend(_mm_or_si128(lv, tv),

@@ -92,7 +92,7 @@ t_block_result case_block(const unsigned char* s, std::int32_t rest, bool to_low
     alignas(16) char flipped[144]; // copies below read up to 64 bytes past the span
     char* const to = lines == e_block_lines::lf ? flipped : o;
     for (int k = 0; k < 4; ++k) {
-        const __m128i m = bm::expand16(static_cast<std::uint32_t>(r.marks >> (16 * k)) & 0xFFFF);
+        const __m128i m = bm::expand_quarter(r.marks, k);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * k),
                          _mm_xor_si128(v.v[k], _mm_and_si128(m, _mm_set1_epi8(0x20))));
     }
