@@ -331,18 +331,10 @@ void c_Vantrel2::set_shown(const std::string& shown) {
         busy_ = true;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QProgressBar* bar = w->ProgressBar1;
-        const t_text_patch patch = plan_patch(doc->toRawText(), std::move(text), 0, true);
-        doc->setUndoRedoEnabled(false);
-        c_patch_writer writer(*doc, patch);
-        editor_busy::run_in_steps([&] {
-            const bool done = writer.run(editor_busy::k_step_ms);
-            if (patch.cost > 0)
-                bar->setValue(bar->minimum() + static_cast<int>((bar->maximum() - bar->minimum()) *
-                                                                writer.done_cost() / patch.cost));
-            return done;
-        });
-        // A new text starts a new undo history, as setPlainText does.
-        doc->setUndoRedoEnabled(true);
+        // No undo record: a new text starts a new history, as setPlainText
+        // does.
+        write_patch(plan_patch(doc->toRawText(), std::move(text), 0, true), bar->minimum(),
+                    bar->maximum() - bar->minimum());
         w->Editer->setTextCursor(QTextCursor(doc));
         w->Editer->verticalScrollBar()->setValue(w->Editer->verticalScrollBar()->minimum());
         bar->setValue(bar->minimum());
@@ -351,6 +343,21 @@ void c_Vantrel2::set_shown(const std::string& shown) {
     }
     doc->setModified(false);
     modified = false;
+}
+
+void c_Vantrel2::write_patch(const t_text_patch& patch, int bar_from, int bar_span) {
+    QTextDocument* doc = w->Editer->document();
+    QProgressBar* bar = w->ProgressBar1;
+    doc->setUndoRedoEnabled(false);
+    c_patch_writer writer(*doc, patch);
+    editor_busy::run_in_steps([&] {
+        const bool done = writer.run(editor_busy::k_step_ms);
+        if (patch.cost > 0)
+            bar->setValue(bar_from + static_cast<int>(bar_span * writer.done_cost() / patch.cost));
+        return done;
+    });
+    // Undo starts afresh: records from before no longer fit the text.
+    doc->setUndoRedoEnabled(true);
 }
 
 void c_Vantrel2::replace_selection(const QString& text) {
@@ -596,17 +603,7 @@ int c_Vantrel2::run_operation(int number, int flag) {
     if (changed) {
         // A text operation cannot be undone: the edits leave no undo record,
         // and older records no longer fit the text.
-        doc->setUndoRedoEnabled(false);
-        c_patch_writer writer(*doc, patch);
-        const int first = bar_min + span / 2;
-        editor_busy::run_in_steps([&] {
-            const bool done = writer.run(editor_busy::k_step_ms);
-            if (patch.cost > 0)
-                bar->setValue(
-                    first + static_cast<int>((span - span / 2) * writer.done_cost() / patch.cost));
-            return done;
-        });
-        doc->setUndoRedoEnabled(true);
+        write_patch(patch, bar_min + span / 2, span - span / 2);
         QTextCursor cursor(doc);
         if (selection_only) cursor.setPosition(base + static_cast<int>(patch.text.size()));
         w->Editer->setTextCursor(cursor);

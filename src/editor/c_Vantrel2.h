@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+struct t_text_patch;
 class QDialog;
 class QObject;
 class TWVantrel2;
@@ -216,6 +217,10 @@ class c_Vantrel2 : public c_formctrl {
                 std::string& out, std::int32_t& count);
     // Replaces the selection without undo information.
     void replace_selection(const QString& text);
+    // Writes a patch into the text box in slices between the window's
+    // events, leaving no undo record, the bar moving from bar_from over
+    // bar_span.
+    void write_patch(const t_text_patch& patch, int bar_from, int bar_span);
     void set_shown(const std::string& shown);
     // Before the text is replaced by another file: when it was changed, asks
     // to save it; false when saving was wanted and failed.

@@ -102,36 +102,25 @@ std::vector<t_hunk> changed_lines(const t_lines& old, const t_lines& now, int fi
     return hunks;
 }
 
-// The new middle lines as a subsequence of the old ones (lines were only
-// removed): the runs of removed lines; false when they are not.
-bool removed_runs(const t_lines& old, const t_lines& now, int first, int old_end, int new_end,
-                  std::vector<t_hunk>& hunks) {
+// The shorter middle as a subsequence of the longer one (lines were only
+// removed, or only added): the runs of lines only the longer has; false
+// when it is no subsequence.
+bool extra_runs(const t_lines& longer, const t_lines& shorter, int first, int long_end,
+                int short_end, bool longer_is_old, std::vector<t_hunk>& hunks) {
+    // Longer lines [a, b) against shorter position c, as old and new.
+    const auto add = [&](int a, int b, int c) {
+        hunks.push_back(longer_is_old ? t_hunk{a, b, c, c} : t_hunk{c, c, a, b});
+    };
     int i = first;
-    for (int j = first; j < new_end; ++j) {
+    for (int j = first; j < short_end; ++j) {
         const int run = i;
-        while (i < old_end && old.line(i) != now.line(j))
+        while (i < long_end && longer.line(i) != shorter.line(j))
             ++i;
-        if (i == old_end) return false;
-        if (i > run) hunks.push_back({run, i, j, j});
+        if (i == long_end) return false;
+        if (i > run) add(run, i, j);
         ++i;
     }
-    if (i < old_end) hunks.push_back({i, old_end, new_end, new_end});
-    return true;
-}
-
-// The same the other way: lines were only added.
-bool added_runs(const t_lines& old, const t_lines& now, int first, int old_end, int new_end,
-                std::vector<t_hunk>& hunks) {
-    int j = first;
-    for (int i = first; i < old_end; ++i) {
-        const int run = j;
-        while (j < new_end && now.line(j) != old.line(i))
-            ++j;
-        if (j == new_end) return false;
-        if (j > run) hunks.push_back({i, i, run, j});
-        ++j;
-    }
-    if (j < new_end) hunks.push_back({old_end, old_end, j, new_end});
+    if (i < long_end) add(i, long_end, short_end);
     return true;
 }
 
@@ -255,8 +244,8 @@ t_text_patch plan_patch(QStringView old_text, QString new_text, int base, bool w
     std::vector<t_hunk> other;
     if (old_end - head == new_end - head)
         other = changed_lines(old, now, head, old_end);
-    else if (new_end < old_end ? !removed_runs(old, now, head, old_end, new_end, other)
-                               : !added_runs(old, now, head, old_end, new_end, other))
+    else if (new_end < old_end ? !extra_runs(old, now, head, old_end, new_end, true, other)
+                               : !extra_runs(now, old, head, new_end, old_end, false, other))
         other.clear();
     if (!other.empty()) {
         if (const std::int64_t cost = total_cost(other, old, now); cost < best_cost) {

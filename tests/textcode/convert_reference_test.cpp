@@ -5,6 +5,7 @@
 // escapes and shifts of JIS, known and unknown.
 // The texts are long enough that characters fall on every position of the
 // 64-byte windows of the fast path.
+#include "convert_in_memory.h"
 #include "textcode/code_kinds.h"
 #include "textcode/convert.h"
 #include "textcode/jis_arith.h"
@@ -214,16 +215,6 @@ std::string random_text(std::mt19937& rng, int from) {
     return s;
 }
 
-std::string convert_ours(const std::string& in, int from, int to, int line_end) {
-    std::string block(in.size() * 5 + 64, '\0');
-    t_text_sink sink(block.data(), static_cast<std::int32_t>(block.size()));
-    EXPECT_EQ(
-        convert_codes(in.data(), static_cast<std::int32_t>(in.size()), from, to, line_end, sink),
-        0);
-    block.resize(static_cast<std::size_t>(sink.written()));
-    return block;
-}
-
 struct pair_case {
     const char* label;
     int from, to;
@@ -238,7 +229,7 @@ TEST_P(against_reference, random_texts_with_every_line_end) {
         const std::string in = random_text(rng, c.from);
         for (int eol : {k_eol_keep, k_eol_cr, k_eol_lf, k_eol_crlf}) {
             const std::string expected = convert_reference(in, c.from, c.to, eol);
-            const std::string got = convert_ours(in, c.from, c.to, eol);
+            const std::string got = convert_in_memory(in, c.from, c.to, eol);
             ASSERT_EQ(got, expected) << "round " << round << " line end " << eol;
         }
     }
@@ -260,7 +251,7 @@ TEST_P(against_reference, pieces_at_every_window_offset) {
                     in += filler;
                 in += probe + std::string(80, 'y');
                 for (int eol : {k_eol_keep, k_eol_lf, k_eol_crlf}) {
-                    ASSERT_EQ(convert_ours(in, c.from, c.to, eol),
+                    ASSERT_EQ(convert_in_memory(in, c.from, c.to, eol),
                               convert_reference(in, c.from, c.to, eol))
                         << "offset " << k << " line end " << eol;
                 }
@@ -270,12 +261,9 @@ TEST_P(against_reference, pieces_at_every_window_offset) {
 }
 
 const pair_case k_cases[] = {
-    {"sjis_to_euc", k_code_sjis, k_code_euc},
-    {"sjis_to_jis", k_code_sjis, k_code_jis},
-    {"euc_to_sjis", k_code_euc, k_code_sjis},
-    {"euc_to_jis", k_code_euc, k_code_jis},
-    {"jis_to_sjis", k_code_jis, k_code_sjis},
-    {"jis_to_euc", k_code_jis, k_code_euc},
+    {"sjis_to_euc", k_code_sjis, k_code_euc}, {"sjis_to_jis", k_code_sjis, k_code_jis},
+    {"euc_to_sjis", k_code_euc, k_code_sjis}, {"euc_to_jis", k_code_euc, k_code_jis},
+    {"jis_to_sjis", k_code_jis, k_code_sjis}, {"jis_to_euc", k_code_jis, k_code_euc},
 };
 
 INSTANTIATE_TEST_SUITE_P(pairs, against_reference, ::testing::ValuesIn(k_cases),

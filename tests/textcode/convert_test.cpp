@@ -1,3 +1,4 @@
+#include "convert_in_memory.h"
 #include "support/temp_dir.h"
 #include "textcode/code_kinds.h"
 #include "textcode/convert.h"
@@ -71,16 +72,6 @@ TEST(convert_codes, line_ends_become_the_target_and_pairs_are_checked) {
     EXPECT_EQ(convert_codes("abcdef", 6, 4, 2, 0, small), -4) << "a block keeps one byte free";
 }
 
-std::string convert_big(const std::string& in, int from, int to) {
-    std::string block(in.size() * 3 + 64, '\0');
-    t_text_sink sink(block.data(), static_cast<std::int32_t>(block.size()));
-    EXPECT_EQ(
-        convert_codes(in.data(), static_cast<std::int32_t>(in.size()), from, to, k_eol_keep, sink),
-        0);
-    block.resize(static_cast<std::size_t>(sink.written()));
-    return block;
-}
-
 // Every JIS X 0208 character: our EUC to Shift-JIS equals the system's
 // converter, and Shift-JIS survives the trips through JIS and EUC.
 TEST(convert_codes, all_jis_x0208_characters_match_iconv_and_round_trip) {
@@ -102,18 +93,22 @@ TEST(convert_codes, all_jis_x0208_characters_match_iconv_and_round_trip) {
     }
     iconv_close(cd);
     ASSERT_GT(euc.size(), 2u * 6800) << "the reference knows the whole set";
-    std::string sjis = convert_big(euc, k_code_euc, k_code_sjis);
+    std::string sjis = convert_in_memory(euc, k_code_euc, k_code_sjis);
     ASSERT_EQ(sjis.size(), expected.size());
     for (std::size_t i = 0; i < sjis.size(); i += 2)
         EXPECT_EQ(sjis.substr(i, 2), expected.substr(i, 2))
             << "EUC " << std::hex
             << (static_cast<unsigned>(static_cast<unsigned char>(euc[i])) << 8 |
                 static_cast<unsigned char>(euc[i + 1]));
-    EXPECT_EQ(convert_big(convert_big(sjis, k_code_sjis, k_code_jis), k_code_jis, k_code_sjis),
+    EXPECT_EQ(convert_in_memory(convert_in_memory(sjis, k_code_sjis, k_code_jis), k_code_jis,
+                                k_code_sjis),
               sjis);
-    EXPECT_EQ(convert_big(convert_big(sjis, k_code_sjis, k_code_euc), k_code_euc, k_code_sjis),
+    EXPECT_EQ(convert_in_memory(convert_in_memory(sjis, k_code_sjis, k_code_euc), k_code_euc,
+                                k_code_sjis),
               sjis);
-    EXPECT_EQ(convert_big(convert_big(euc, k_code_euc, k_code_jis), k_code_jis, k_code_euc), euc);
+    EXPECT_EQ(
+        convert_in_memory(convert_in_memory(euc, k_code_euc, k_code_jis), k_code_jis, k_code_euc),
+        euc);
 }
 
 struct eol_case {
@@ -211,8 +206,8 @@ TEST(convert_file, large_files_in_pieces_equal_the_whole_conversion) {
         ASSERT_EQ(convert_file(src.c_str(), d.file("dst").c_str(), c.from, c.to, k_eol_lf), 0);
         std::string whole(c.text.size() * 3 + 64, '\0');
         t_text_sink sink(whole.data(), static_cast<std::int32_t>(whole.size()));
-        ASSERT_EQ(convert_codes(c.text.data(), static_cast<std::int32_t>(c.text.size()),
-                                c.from, c.to, k_eol_lf, sink),
+        ASSERT_EQ(convert_codes(c.text.data(), static_cast<std::int32_t>(c.text.size()), c.from,
+                                c.to, k_eol_lf, sink),
                   0);
         whole.resize(static_cast<std::size_t>(sink.written()));
         EXPECT_EQ(temp_dir::read(d.file("dst")) == whole, true);
