@@ -129,8 +129,8 @@ bool read_all(std::FILE* in, std::string& out) {
     return !std::ferror(in);
 }
 
-// Copies a file's bytes to standard output, as UTF-8 when asked.
-bool copy_to_stdout(const std::string& path, bool utf8) {
+// Copies a file's bytes to a stream, as UTF-8 when asked.
+bool copy_to_stream(const std::string& path, std::FILE* out, bool utf8) {
     std::FILE* f = platform::open_stream(path.c_str(), "rb");
     if (!f) return false;
     bool ok = true;
@@ -138,15 +138,35 @@ bool copy_to_stdout(const std::string& path, bool utf8) {
         std::string all;
         ok = read_all(f, all);
         std::string u = platform::sjis_to_utf8(all);
-        ok = ok && std::fwrite(u.data(), 1, u.size(), stdout) == u.size();
+        ok = ok && std::fwrite(u.data(), 1, u.size(), out) == u.size();
     } else {
         std::vector<char> buf(1 << 20);
         for (std::size_t n; ok && (n = std::fread(buf.data(), 1, buf.size(), f)) > 0;)
-            ok = std::fwrite(buf.data(), 1, n, stdout) == n;
+            ok = std::fwrite(buf.data(), 1, n, out) == n;
         ok = ok && !std::ferror(f);
     }
     std::fclose(f);
-    return ok && std::fflush(stdout) == 0;
+    return ok && std::fflush(out) == 0;
+}
+
+bool copy_to_stdout(const std::string& path, bool utf8) {
+    return copy_to_stream(path, stdout, utf8);
+}
+
+// An output that is no regular file (a device such as /dev/null, a pipe)
+// is written into, as the shell's > does; moving or copying a file over it
+// would replace it.
+bool is_special_file(const std::string& path) {
+    std::uint32_t attributes = 0;
+    return file_attributes(path.c_str(), &attributes) == 0 &&
+           (attributes & platform::k_attr_system) != 0;
+}
+
+bool write_into(const std::string& from, const std::string& target) {
+    std::FILE* f = platform::open_stream(target.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = copy_to_stream(from, f, false);
+    return std::fclose(f) == 0 && ok;
 }
 
 bool write_stdout(const std::string& bytes, bool utf8) {
@@ -368,7 +388,9 @@ int run_edit(int argc, char** argv) {
     bool ok = true;
     if (count > 0) {
         if (!output.empty()) {
-            ok = move_file(result_path.c_str(), output.c_str(), true, true) == 0;
+            ok = is_special_file(output)
+                     ? write_into(result_path, output)
+                     : move_file(result_path.c_str(), output.c_str(), true, true) == 0;
         } else {
             ok = copy_to_stdout(result_path, utf8);
         }
@@ -376,7 +398,8 @@ int run_edit(int argc, char** argv) {
         if (!input_arg) {
             ok = write_bytes(output.c_str(), "wb", stdin_text.data(), stdin_text.size()) == 0;
         } else if (!platform::same_file(input.c_str(), output.c_str())) {
-            ok = copy_file(input.c_str(), output.c_str(), true) == 0;
+            ok = is_special_file(output) ? write_into(input, output)
+                                         : copy_file(input.c_str(), output.c_str(), true) == 0;
         }
     } else {
         ok = input_arg ? copy_to_stdout(input, utf8) : write_stdout(stdin_text, utf8);

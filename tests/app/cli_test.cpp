@@ -5,8 +5,11 @@
 
 #include <array>
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +85,31 @@ TEST(cli, edit_writes_the_result_or_the_input_unchanged) {
     std::string table = d.write("table.tsv", "x\ty\r\nz\n");
     EXPECT_EQ(run("edit insert-tail --table " + q(table) + " " + q(in)).out,
               "a\tx\ty\r\n\tz\t\r\nb\tx\ty\r\n");
+}
+
+// An output that is no regular file is written into, as the shell's >
+// does, never replaced: here a FIFO, whose reading end the test holds open
+// (without blocking) so that the writer finds a reader.
+TEST(cli, edit_writes_into_an_output_that_is_no_regular_file) {
+    temp_dir d;
+    const std::string in = d.write("in.txt", "a\n\nb\n");
+    const std::string clean = d.write("clean.txt", "x\r\n");
+    const std::string fifo = d.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& input : {in, clean}) {
+        const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(run("edit kugyo " + q(input) + " -o " + q(fifo)).status, 0);
+        std::string got;
+        std::array<char, 256> buf;
+        for (ssize_t n; (n = ::read(fd, buf.data(), buf.size())) > 0;)
+            got.append(buf.data(), static_cast<std::size_t>(n));
+        ::close(fd);
+        EXPECT_EQ(got, input == in ? "a\r\nb\r\n" : "x\r\n");
+        struct stat st {};
+        ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO is still one";
+    }
 }
 
 TEST(cli, progress_stays_off_standard_error_when_it_is_no_terminal) {
