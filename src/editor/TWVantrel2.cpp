@@ -1,5 +1,7 @@
 #include "editor/TWVantrel2.h"
 
+#include "editor/c_textbox.h"
+
 #include "editor/c_Vantrel2.h"
 #include "editor/c_updown.h"
 #include "platform/ui/ui_text.h"
@@ -16,7 +18,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -230,7 +231,7 @@ TWVantrel2::TWVantrel2(QWidget* parent) : QMainWindow(parent) {
     columns->addWidget(Panel_scroll);
 
     // The text box.
-    Editer = new QPlainTextEdit(central);
+    Editer = new c_textbox(central);
     Editer->setObjectName(QStringLiteral("Editer"));
     QFont font(usable_family(ui::u8(k_default_font_utf8)));
     font.setPixelSize(k_default_font_pixels);
@@ -238,8 +239,7 @@ TWVantrel2::TWVantrel2(QWidget* parent) : QMainWindow(parent) {
     Editer->setFont(font);
     Editer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Editer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Editer->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Editer->setTabChangesFocus(false);
+    Editer->set_word_wrap(true);
     Editer->setContextMenuPolicy(Qt::CustomContextMenu);
     Editer->setAttribute(Qt::WA_InputMethodEnabled, true);
     // The pop-up items without a twin in the main menu work by key as well.

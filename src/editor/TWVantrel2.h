@@ -14,7 +14,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
+class c_textbox;
 class QProgressBar;
 class QStatusBar;
 class QTimer;
@@ -147,7 +147,7 @@ class TWVantrel2 : public QMainWindow {
     QToolButton* sb_eibun = nullptr;
 
     // The text box.
-    QPlainTextEdit* Editer = nullptr;
+    c_textbox* Editer = nullptr;
 
     // Status line: progress bar, then the hint, search-text and result panes.
     QStatusBar* StatusBar1 = nullptr;

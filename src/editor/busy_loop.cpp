@@ -34,26 +34,4 @@ void run_in_worker(const std::function<void()>& work, const std::function<void()
     tick();
 }
 
-void run_in_steps(const std::function<bool()>& step) {
-    bool done = step();
-    if (done) return;
-    QEventLoop loop;
-    QTimer timer;
-    // Zero: the next step as soon as the pending events are handled.
-    timer.setInterval(0);
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        done = step();
-        if (done) {
-            timer.stop();
-            loop.quit();
-        }
-    });
-    timer.start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    timer.stop();
-    // The application quitting ends every loop: the rest without turns.
-    while (!done)
-        done = step();
-}
-
 } // namespace editor_busy

@@ -9,15 +9,9 @@ namespace editor_busy {
 
 // How often tick runs while a worker works.
 inline constexpr int k_tick_ms = 30;
-// How long one step may hold the window between two turns of its events.
-inline constexpr int k_step_ms = 15;
 
 // Runs work on a worker thread and returns when it is done; meanwhile tick
 // runs on this thread every k_tick_ms (and once more at the end).
 void run_in_worker(const std::function<void()>& work, const std::function<void()>& tick);
-
-// Calls step until it returns true, with a turn of the window's events
-// between two calls.
-void run_in_steps(const std::function<bool()>& step);
 
 } // namespace editor_busy

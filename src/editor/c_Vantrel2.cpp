@@ -13,8 +13,8 @@
 #include "editor/busy_loop.h"
 #include "editor/c_filedrop.h"
 #include "editor/c_numedit.h"
+#include "editor/c_textbox.h"
 #include "editor/c_updown.h"
-#include "editor/text_patch.h"
 #include "explorer/c_pathtree.h"
 #include "foundation/c_strings4.h"
 #include "foundation/file_utils.h"
@@ -42,13 +42,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QStatusTipEvent>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -81,9 +77,19 @@ std::uint32_t from_qcolor(const QColor& c) {
            static_cast<std::uint32_t>(c.blue()) << 16;
 }
 
-// The text box's text: blocks are separated by U+2029 in the document.
-std::string system_text(QStringView text) {
-    return ui::to_sjis_lines(text, "\n");
+// Stored bytes with every line end (CR LF, CR, LF) written as LF.
+std::string lf_form(std::string_view stored) {
+    std::string out;
+    out.reserve(stored.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        if (stored[i] != '\r') {
+            out += stored[i];
+            continue;
+        }
+        out += '\n';
+        if (i + 1 < stored.size() && stored[i + 1] == '\n') ++i;
+    }
+    return out;
 }
 
 // The whole file: 0; -2 when it cannot be read.
@@ -165,9 +171,6 @@ c_Vantrel2::c_Vantrel2() {
     file_filter = ui::sjis_of(k_filter_utf8);
     default_extension.clear();
     window_kind = k_kind_editor;
-    // Lines compare as the text box gives them back: a character with two
-    // CP932 codes keeps the one it was stored with.
-    line_ends_.normaliser = [](std::string_view line) { return ui::to_sjis(ui::to_qt(line)); };
 }
 
 c_Vantrel2::~c_Vantrel2() = default;
@@ -201,7 +204,6 @@ int c_Vantrel2::open_window(TWVantrel2& form_, c_formctrl& main, const std::stri
     set_colors(color_fg_, color_bg_);
 
     read_editor_settings();
-    line_ends_.reset();
     if (!file.empty())
         if (int r = load_file(file, true); r != 0) show_status(failed_text(r));
     set_hints();
@@ -313,63 +315,26 @@ int c_Vantrel2::write_editor_settings() {
 // ---- text
 
 std::string c_Vantrel2::shown_text() const {
-    return system_text(w->Editer->document()->toRawText());
+    return lf_form(w->Editer->bytes());
 }
 
 std::string c_Vantrel2::selected_text() const {
-    return system_text(w->Editer->textCursor().selectedText());
+    return lf_form(w->Editer->selected_bytes());
 }
 
-void c_Vantrel2::set_shown(const std::string& shown) {
-    QString text = ui::to_qt(shown);
-    QTextDocument* doc = w->Editer->document();
-    if (text.size() < sliced_fill_chars || busy_ || !w->isVisible()) {
-        w->Editer->setPlainText(text);
-    } else {
-        // A big text takes seconds to lay into the document: written in
-        // slices, so that the window paints and its progress bar moves.
-        busy_ = true;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        QProgressBar* bar = w->ProgressBar1;
-        // No undo record: a new text starts a new history, as setPlainText
-        // does.
-        write_patch(plan_patch(doc->toRawText(), std::move(text), 0, true), bar->minimum(),
-                    bar->maximum() - bar->minimum());
-        w->Editer->setTextCursor(QTextCursor(doc));
-        w->Editer->verticalScrollBar()->setValue(w->Editer->verticalScrollBar()->minimum());
-        bar->setValue(bar->minimum());
-        QApplication::restoreOverrideCursor();
-        busy_ = false;
-    }
-    doc->setModified(false);
+void c_Vantrel2::set_shown(std::string stored) {
+    // The text box lays out only the lines in view: a text of any size
+    // goes in at once.
+    w->Editer->set_text(std::move(stored));
     modified = false;
 }
 
-void c_Vantrel2::write_patch(const t_text_patch& patch, int bar_from, int bar_span) {
-    QTextDocument* doc = w->Editer->document();
-    QProgressBar* bar = w->ProgressBar1;
-    doc->setUndoRedoEnabled(false);
-    c_patch_writer writer(*doc, patch);
-    editor_busy::run_in_steps([&] {
-        const bool done = writer.run(editor_busy::k_step_ms);
-        if (patch.cost > 0)
-            bar->setValue(bar_from + static_cast<int>(bar_span * writer.done_cost() / patch.cost));
-        return done;
-    });
-    // Undo starts afresh: records from before no longer fit the text.
-    doc->setUndoRedoEnabled(true);
-}
-
-void c_Vantrel2::replace_selection(const QString& text) {
-    QTextDocument* doc = w->Editer->document();
-    QTextCursor cursor = w->Editer->textCursor();
+void c_Vantrel2::replace_selection(std::string_view bytes) {
+    c_textbox& box = *w->Editer;
     // A text operation cannot be undone: the replacement leaves no undo
     // record, and older records no longer fit the text.
-    doc->setUndoRedoEnabled(false);
-    cursor.insertText(text);
-    doc->setUndoRedoEnabled(true);
-    w->Editer->setTextCursor(cursor);
-    doc->setModified(true);
+    box.replace_range(box.selection_start(), box.selection_end(), bytes, false);
+    box.set_modified(true);
     modified = true;
 }
 
@@ -378,9 +343,8 @@ int c_Vantrel2::load_file(const std::string& name, bool remember) {
     if (platform::path_exists(name.c_str())) {
         std::string stored;
         if (read_whole(name, stored) != 0) return -2;
-        set_shown(line_ends_.take(stored));
+        set_shown(std::move(stored));
     } else {
-        line_ends_.reset();
         set_shown(std::string());
     }
     if (remember) {
@@ -393,18 +357,17 @@ int c_Vantrel2::load_file(const std::string& name, bool remember) {
 
 int c_Vantrel2::save_file(const std::string& name, bool remember) {
     if (name.empty()) return -1;
-    const std::string stored = line_ends_.give(shown_text());
+    // The bytes as stored: lines keep their own line ends.
+    const std::string& stored = w->Editer->bytes();
     // Written beside the file and renamed over it: a full disk or a
     // read-only folder leaves the old file as it was.
     if (platform::replace_file_contents(name.c_str(), stored.data(), stored.size(), nullptr) != 0)
         return -2;
-    // What is on the disk now is what later saves keep line by line.
-    line_ends_.take(stored);
     if (remember) {
         set_data_file(name);
         w->setWindowTitle(ui::path_to_qt(name));
     }
-    w->Editer->document()->setModified(false);
+    w->Editer->set_modified(false);
     modified = false;
     return 0;
 }
@@ -439,7 +402,6 @@ void c_Vantrel2::open_command() {
     const std::string name = ui::path_to_sjis(files.front());
     if (!platform::path_exists(name.c_str())) {
         // A typed name that does not exist: an empty text, the old name kept.
-        line_ends_.reset();
         set_shown(std::string());
         return;
     }
@@ -470,14 +432,13 @@ void c_Vantrel2::open_dropped(const std::string& name) {
 namespace {
 
 // The engine's progress, written by the worker and shown by the window on
-// its ticks. The engine's positions fill the first half of the bar; the
-// text box edits fill the rest. Positions only grow: the engine's reset at
-// its end is not shown.
+// its ticks. Positions only grow: the engine's reset at its end is not
+// shown.
 class t_shared_progress : public t_progress_display {
   public:
     explicit t_shared_progress(int span) : span_(span) {}
     int minimum() const override { return 0; }
-    int maximum() const override { return span_ / 2; }
+    int maximum() const override { return span_; }
     void set_position(int position) override {
         int seen = position_.load(std::memory_order_relaxed);
         while (position > seen && !position_.compare_exchange_weak(seen, position)) {
@@ -549,48 +510,51 @@ int c_Vantrel2::run_job(c_fileedit2& job, int number, int flag, const char* byte
 int c_Vantrel2::run_operation(int number, int flag) {
     // A second operation cannot start from inside the first one's wait.
     if (!w || busy_) return -1;
+    c_textbox& box = *w->Editer;
     const bool selection_only = w->tb_select->isChecked();
-    QTextDocument* doc = w->Editer->document();
-    const QTextCursor selection = w->Editer->textCursor();
-    const int base = selection_only ? selection.selectionStart() : 0;
-    const QString old = selection_only ? selection.selectedText() : doc->toRawText();
-    if (old.isEmpty()) return -1;
+    const std::size_t from = selection_only ? box.selection_start() : 0;
+    const std::size_t to = selection_only ? box.selection_end() : box.bytes().size();
+    if (from == to) return -1;
     if (number == 0 && !replace_search) return -1;
+    if (to - from > static_cast<std::size_t>(k_load_limit)) {
+        show_status(failed_text(-1));
+        return -2;
+    }
 
     busy_ = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QProgressBar* bar = w->ProgressBar1;
     const int bar_min = bar->minimum();
-    const int span = bar->maximum() - bar_min;
-    t_shared_progress progress(span);
+    t_shared_progress progress(bar->maximum() - bar_min);
 
-    // The worker: the text to system text, the engine, its output back to
-    // screen text, and the edits that turn the old text into it.
+    // The worker runs the engine on the text box's bytes where they lie:
+    // the window holds back the user's input meanwhile, so nothing changes
+    // them. The engine writes CR LF; the result gets the text's own line end.
+    const char* input = box.bytes().data() + from;
+    const auto length = static_cast<std::int32_t>(to - from);
+    const c_text_store& store = box.store();
     std::int32_t count = 0;
     int error = 0;
     bool changed = false;
-    t_text_patch patch;
+    std::string result;
     auto work = [&] {
-        const std::string input = ui::to_sjis_lines(old, "\r\n");
         auto job = std::make_unique<c_fileedit2>();
         job->progress = &progress;
         job->set_temp_folder(std::string());
         job->set_temp_name_format(options.temp_name_format);
         std::string out;
-        error = run_job(*job, number, flag, input.data(), static_cast<std::int32_t>(input.size()),
-                        out, count);
+        error = run_job(*job, number, flag, input, length, out, count);
         if (error == 0 && count > 0) {
             // The output through the engine's own text reader, as stored.
             job->convert = false;
             job->detect_on_open = false;
             if (job->open(nullptr, out.c_str()) == 0) {
-                QString result = ui::to_qt_lines(
-                    std::string_view(job->data(), static_cast<std::size_t>(job->size())));
+                const std::string_view produced(job->data(), static_cast<std::size_t>(job->size()));
+                result = store.new_line() == "\r\n" ? std::string(produced)
+                                                    : store.with_new_lines(produced);
                 job->close();
-                patch = plan_patch(old, std::move(result), base, !selection_only);
                 changed = true;
             } else if (const std::int64_t size = file_size(out.c_str()); size == 0) {
-                patch = plan_patch(old, QString(), base, !selection_only);
                 changed = true;
             } else {
                 error = size < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(size, INT32_MAX));
@@ -601,15 +565,16 @@ int c_Vantrel2::run_operation(int number, int flag) {
     editor_busy::run_in_worker(work, [&] { bar->setValue(bar_min + progress.position()); });
 
     if (changed) {
-        // A text operation cannot be undone: the edits leave no undo record,
-        // and older records no longer fit the text.
-        write_patch(patch, bar_min + span / 2, span - span / 2);
-        QTextCursor cursor(doc);
-        if (selection_only) cursor.setPosition(base + static_cast<int>(patch.text.size()));
-        w->Editer->setTextCursor(cursor);
-        if (!selection_only)
-            w->Editer->verticalScrollBar()->setValue(w->Editer->verticalScrollBar()->minimum());
-        doc->setModified(true);
+        // A text operation cannot be undone: it leaves no undo record, and
+        // older records no longer fit the text.
+        box.replace_range(from, to, result, false);
+        if (selection_only) {
+            box.set_caret(from + result.size());
+        } else {
+            box.set_caret(0);
+            box.verticalScrollBar()->setValue(box.verticalScrollBar()->minimum());
+        }
+        box.set_modified(true);
         modified = true;
     }
     bar->setValue(bar_min);
@@ -756,52 +721,29 @@ void c_Vantrel2::set_colors(std::uint32_t foreground, std::uint32_t background) 
 }
 
 void c_Vantrel2::set_wordwrap(bool on) {
-    w->Editer->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    w->Editer->set_word_wrap(on);
     w->Editer->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
     w->tb_wordwrap->setChecked(on);
 }
 
 void c_Vantrel2::set_readonly(bool on) {
-    w->Editer->setReadOnly(on);
+    w->Editer->set_read_only(on);
     w->tb_readonly->setChecked(on);
 }
 
 void c_Vantrel2::select_line() {
-    const QString raw = w->Editer->document()->toRawText();
-    const std::string bytes = search_text();
-    std::int32_t start = 0;
-    std::int32_t span = 0;
-    const std::int32_t caret = byte_offset(raw, w->Editer->textCursor().position());
-    if (find_line_span(bytes.data(), static_cast<std::int32_t>(bytes.size()), caret, start, span) !=
-            0 ||
-        span <= 0)
-        return;
-    select_range(text_position(bytes, start), text_position(bytes, start + span));
+    // The caret's line with its line end.
+    const c_text_store& store = w->Editer->store();
+    const std::size_t line = store.line_of(w->Editer->caret());
+    const std::size_t start = store.line_start(line);
+    const std::size_t end = store.line_limit(line);
+    if (end > start) select_range(start, end);
 }
 
 // ---- find and replace
 
-std::string c_Vantrel2::search_text() const {
-    return ui::to_sjis_lines(w->Editer->document()->toRawText(), "\r\n");
-}
-
-std::int32_t c_Vantrel2::byte_offset(const QString& raw, int position) const {
-    return static_cast<std::int32_t>(
-        ui::to_sjis_lines(QStringView(raw).left(position), "\r\n").size());
-}
-
-int c_Vantrel2::text_position(const std::string& bytes, std::int32_t offset) const {
-    const std::string_view head(bytes.data(), static_cast<std::size_t>(offset));
-    // Each CR LF is one position in the text box.
-    const auto line_ends = std::count(head.begin(), head.end(), '\n');
-    return static_cast<int>(ui::to_qt(head).size() - line_ends);
-}
-
-void c_Vantrel2::select_range(int start, int end) {
-    QTextCursor cursor = w->Editer->textCursor();
-    cursor.setPosition(start);
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
-    w->Editer->setTextCursor(cursor);
+void c_Vantrel2::select_range(std::size_t start, std::size_t end) {
+    w->Editer->set_selection(start, end);
 }
 
 void c_Vantrel2::show_find_target() {
@@ -814,11 +756,10 @@ void c_Vantrel2::show_find_target() {
 
 int c_Vantrel2::find_next(bool up) {
     if (!w) return -1;
-    const QString raw = w->Editer->document()->toRawText();
-    const std::string bytes = search_text();
-    const QTextCursor cursor = w->Editer->textCursor();
-    const std::int32_t start = byte_offset(raw, cursor.selectionStart());
-    const std::int32_t end = byte_offset(raw, cursor.selectionEnd());
+    const c_textbox& box = *w->Editer;
+    const std::string& bytes = box.bytes();
+    const auto start = static_cast<std::int32_t>(box.selection_start());
+    const auto end = static_cast<std::int32_t>(box.selection_end());
     t_find_match m;
     const int r = find.find_next(up, bytes.data(), static_cast<std::int32_t>(bytes.size()), start,
                                  end - start, m);
@@ -827,24 +768,23 @@ int c_Vantrel2::find_next(bool up) {
         show_status(ui::u8("見つかりませんでした。"));
         return 1;
     }
-    select_range(text_position(bytes, m.start), text_position(bytes, m.start + m.length));
+    select_range(static_cast<std::size_t>(m.start), static_cast<std::size_t>(m.start + m.length));
     return 0;
 }
 
 int c_Vantrel2::replace_one() {
     if (!w) return -1;
-    const QTextCursor cursor = w->Editer->textCursor();
-    if (!cursor.hasSelection()) return 1;
-    const QString raw = w->Editer->document()->toRawText();
-    const std::string bytes = search_text();
-    const std::int32_t start = byte_offset(raw, cursor.selectionStart());
-    const std::int32_t end = byte_offset(raw, cursor.selectionEnd());
+    const c_textbox& box = *w->Editer;
+    if (!box.has_selection()) return 1;
+    const std::string& bytes = box.bytes();
+    const auto start = static_cast<std::int32_t>(box.selection_start());
+    const auto end = static_cast<std::int32_t>(box.selection_end());
     t_find_match m;
     const int r = find.selection_matches(bytes.data(), static_cast<std::int32_t>(bytes.size()),
                                          start, end - start, m);
     if (r != 0) return -1;
     if (!m.found) return 1;
-    replace_selection(ui::to_qt(c_lineends::shown_form(find.replacement_bytes())));
+    replace_selection(box.store().with_new_lines(find.replacement_bytes()));
     return 0;
 }
 
@@ -883,7 +823,7 @@ void c_Vantrel2::ime_open(bool on) {
 void c_Vantrel2::ime_reconvert() {
     // Best effort: the input method learns the selection as the surrounding
     // text and is shown; whether it offers candidates is its own affair.
-    if (!w->Editer->textCursor().hasSelection()) return;
+    if (!w->Editer->has_selection()) return;
     ime_open(true);
     QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
 }
@@ -1013,7 +953,7 @@ void c_Vantrel2::wire() {
         if (p) on(p, f);
         if (b) click(b, f);
     };
-    QPlainTextEdit* text = w->Editer;
+    c_textbox* text = w->Editer;
 
     // Operations.
     click(w->sb_kugyo, [this] { run_operation(1, 0); });
@@ -1055,7 +995,7 @@ void c_Vantrel2::wire() {
     both(w->mm_copy, w->pp_copy, w->tb_copy, [text] { text->copy(); });
     both(w->mm_cut, w->pp_cut, w->tb_cut, [text] { text->cut(); });
     both(w->mm_paste, w->pp_paste, w->tb_paste, [text] { text->paste(); });
-    both(w->mm_selall, w->pp_selall, w->tb_selall, [text] { text->selectAll(); });
+    both(w->mm_selall, w->pp_selall, w->tb_selall, [text] { text->select_all(); });
     on(w->pp_selline, [this] { select_line(); });
 
     // Find and replace.
@@ -1077,7 +1017,7 @@ void c_Vantrel2::wire() {
     QObject::connect(text, &QWidget::customContextMenuRequested, ctx, [this](const QPoint& at) {
         w->PopupMenu1->popup(w->Editer->viewport()->mapToGlobal(at));
     });
-    QObject::connect(text->document(), &QTextDocument::modificationChanged, ctx,
+    QObject::connect(text, &c_textbox::modificationChanged, ctx,
                      [this](bool changed) { modified = changed; });
 
     // Scrolling.

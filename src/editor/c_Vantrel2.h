@@ -4,7 +4,6 @@
 // find/replace histories in the window kind's settings file.
 #pragma once
 
-#include "editor/c_lineends.h"
 #include "frame/c_formctrl.h"
 #include "textengine/c_find.h"
 #include "textengine/job_interfaces.h"
@@ -16,7 +15,6 @@
 #include <string>
 #include <string_view>
 
-struct t_text_patch;
 class QDialog;
 class QObject;
 class TWVantrel2;
@@ -125,9 +123,6 @@ class c_Vantrel2 : public c_formctrl {
     int run_operation(int number, int flag);
     // While an operation runs.
     bool busy() const { return busy_; }
-    // Texts of this many characters or more are laid into a shown window
-    // in slices.
-    int sliced_fill_chars = 1 << 21;
 
     // 0; -1 an empty name; -2 reading failed (the text stays). A name that
     // does not exist clears the text.
@@ -205,7 +200,6 @@ class c_Vantrel2 : public c_formctrl {
     // The text box's text and selection as system text with LF line ends.
     std::string shown_text() const;
     std::string selected_text() const;
-    const c_lineends& line_ends() const { return line_ends_; }
 
   private:
     void wire();
@@ -216,30 +210,21 @@ class c_Vantrel2 : public c_formctrl {
     int run_job(c_fileedit2& job, int number, int flag, const char* bytes, std::int32_t length,
                 std::string& out, std::int32_t& count);
     // Replaces the selection without undo information.
-    void replace_selection(const QString& text);
-    // Writes a patch into the text box in slices between the window's
-    // events, leaving no undo record, the bar moving from bar_from over
-    // bar_span.
-    void write_patch(const t_text_patch& patch, int bar_from, int bar_span);
-    void set_shown(const std::string& shown);
+    void replace_selection(std::string_view bytes);
+    // A new text in the text box, as stored.
+    void set_shown(std::string stored);
     // Before the text is replaced by another file: when it was changed, asks
     // to save it; false when saving was wanted and failed.
     bool may_replace_text();
     int run_dialog(QDialog& dialog);
     // What a search from the find dialog looks for, in the second pane.
     void show_find_target();
-    // The text box's text with CR LF line ends, and the map between its
-    // byte offsets and the text box's positions.
-    std::string search_text() const;
-    std::int32_t byte_offset(const QString& raw, int position) const;
-    int text_position(const std::string& bytes, std::int32_t offset) const;
-    void select_range(int start, int end);
+    void select_range(std::size_t start, std::size_t end);
 
     std::unique_ptr<QObject> events_;
     std::unique_ptr<c_filedrop> drop_;
     std::unique_ptr<c_numedit> some_lines_;
     std::unique_ptr<c_numedit> timer_seconds_;
-    c_lineends line_ends_;
     t_row_table insert_rows_;
     std::uint32_t color_fg_ = 0;
     std::uint32_t color_bg_ = 0xFFFFFF;

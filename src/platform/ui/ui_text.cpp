@@ -128,6 +128,24 @@ std::string encode_all(QStringView text, const std::string_view* line_end) {
 
 } // namespace
 
+QString to_qt_mapped(std::string_view sjis, std::size_t base, std::vector<std::size_t>& offsets) {
+    QString out = to_qt(sjis);
+    offsets.clear();
+    offsets.reserve(static_cast<std::size_t>(out.size()) + 1);
+    // The same steps as decode: a pair where the pair table has a
+    // character, else one byte.
+    const t_screen_tables& t = screen_tables();
+    const auto* s = reinterpret_cast<const unsigned char*>(sjis.data());
+    const std::size_t n = sjis.size();
+    for (std::size_t i = 0; i < n;) {
+        offsets.push_back(base + i);
+        const unsigned char b = s[i];
+        i += b >= 0x80 && i + 1 < n && t.pair[b << 8 | s[i + 1]] != 0 ? 2 : 1;
+    }
+    offsets.push_back(base + n);
+    return out;
+}
+
 QString to_qt(std::string_view sjis) {
     return decode_all(sjis, false);
 }

@@ -9,6 +9,7 @@
 #include <QStringView>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ui {
 
@@ -20,6 +21,11 @@ std::string to_sjis(QStringView text);
 // them as line_end. to_qt_lines reads CR LF, CR and LF each as one LF.
 std::string to_sjis_lines(QStringView text, std::string_view line_end);
 QString to_qt_lines(std::string_view sjis);
+
+// One line of system text for the screen, with where each unit came from:
+// offsets gets base plus the byte offset of every unit, and one more for
+// the end.
+QString to_qt_mapped(std::string_view sjis, std::size_t base, std::vector<std::size_t>& offsets);
 
 // File names: the exact bytes on disk survive both ways, also for names that
 // CP932 cannot spell (they carry their escape in system text).

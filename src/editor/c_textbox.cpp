@@ -1,0 +1,839 @@
+#include "editor/c_textbox.h"
+
+#include "platform/ui/ui_text.h"
+
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTextBoundaryFinder>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A line that never wraps is laid out this wide.
+constexpr qreal k_unwrapped_width = 1.0e7;
+
+} // namespace
+
+c_textbox::c_textbox(QWidget* parent) : QAbstractScrollArea(parent) {
+    setAttribute(Qt::WA_InputMethodEnabled, true);
+    setFocusPolicy(Qt::WheelFocus);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    verticalScrollBar()->setSingleStep(1);
+    horizontalScrollBar()->setSingleStep(20);
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    blink_.setInterval(std::max(250, flash / 2));
+    connect(&blink_, &QTimer::timeout, this, [this] { blink(); });
+    drag_scroll_.setInterval(50);
+    connect(&drag_scroll_, &QTimer::timeout, this, [this] {
+        const bool up = drag_point_.y() < 0;
+        verticalScrollBar()->triggerAction(up ? QAbstractSlider::SliderSingleStepSub
+                                              : QAbstractSlider::SliderSingleStepAdd);
+        const std::size_t at = offset_at(drag_point_);
+        caret_ = at;
+        viewport()->update();
+        emit cursorPositionChanged();
+    });
+    update_bars();
+}
+
+c_textbox::~c_textbox() = default;
+
+// ---- text
+
+void c_textbox::set_text(std::string bytes) {
+    store_.assign(std::move(bytes));
+    caret_ = anchor_ = 0;
+    wanted_x_ = -1;
+    undo_.clear();
+    redo_.clear();
+    preedit_.clear();
+    preedit_formats_.clear();
+    top_line_ = 0;
+    top_row_ = 0;
+    update_bars();
+    set_top(t_row{});
+    horizontalScrollBar()->setValue(0);
+    set_modified(false);
+    viewport()->update();
+    emit textChanged();
+    emit cursorPositionChanged();
+}
+
+void c_textbox::replace_range(std::size_t from, std::size_t to, std::string_view with,
+                              bool undoable) {
+    from = snap(from);
+    to = std::max(from, snap(to));
+    if (undoable) {
+        const bool was = read_only_;
+        read_only_ = false;
+        edit(from, to, with, false);
+        read_only_ = was;
+        return;
+    }
+    store_.replace(from, to, with);
+    undo_.clear();
+    redo_.clear();
+    after_change(from + with.size());
+}
+
+QString c_textbox::plain_text() const {
+    return ui::to_qt_lines(store_.bytes());
+}
+
+void c_textbox::set_plain_text(const QString& text) {
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    set_text(ui::to_sjis_lines(lines, store_.new_line()));
+}
+
+std::string_view c_textbox::selected_bytes() const {
+    return std::string_view(store_.bytes())
+        .substr(selection_start(), selection_end() - selection_start());
+}
+
+QString c_textbox::selected_text() const {
+    return ui::to_qt_lines(selected_bytes());
+}
+
+void c_textbox::set_selection(std::size_t anchor, std::size_t caret) {
+    anchor_ = snap(anchor);
+    caret_ = snap(caret);
+    wanted_x_ = -1;
+    ensure_caret_visible();
+    viewport()->update();
+    emit cursorPositionChanged();
+}
+
+void c_textbox::select_all() {
+    anchor_ = 0;
+    caret_ = store_.size();
+    viewport()->update();
+    emit cursorPositionChanged();
+}
+
+// ---- editing
+
+void c_textbox::edit(std::size_t from, std::size_t to, std::string_view with, bool typing) {
+    if (read_only_) return;
+    if (from == to && with.empty()) return;
+    t_edit e;
+    e.at = from;
+    e.removed = store_.bytes().substr(from, to - from);
+    e.inserted = with;
+    e.caret_before = caret_;
+    e.anchor_before = anchor_;
+    e.typing = typing;
+    store_.replace(from, to, with);
+    redo_.clear();
+    // Typed characters one after another undo together, as a word.
+    if (typing && e.removed.empty() && !undo_.empty()) {
+        t_edit& last = undo_.back();
+        if (last.typing && last.at + last.inserted.size() == from) {
+            last.inserted += with;
+            after_change(from + with.size());
+            return;
+        }
+    }
+    undo_.push_back(std::move(e));
+    after_change(from + with.size());
+}
+
+void c_textbox::after_change(std::size_t caret) {
+    caret_ = anchor_ = std::min(caret, store_.size());
+    wanted_x_ = -1;
+    set_modified(true);
+    update_bars();
+    ensure_caret_visible();
+    viewport()->update();
+    emit textChanged();
+    emit cursorPositionChanged();
+}
+
+void c_textbox::undo() {
+    if (read_only_ || undo_.empty()) return;
+    t_edit e = std::move(undo_.back());
+    undo_.pop_back();
+    store_.replace(e.at, e.at + e.inserted.size(), e.removed);
+    const std::size_t caret = e.caret_before;
+    const std::size_t anchor = e.anchor_before;
+    redo_.push_back(std::move(e));
+    after_change(caret);
+    anchor_ = snap(anchor);
+    viewport()->update();
+}
+
+void c_textbox::redo() {
+    if (read_only_ || redo_.empty()) return;
+    t_edit e = std::move(redo_.back());
+    redo_.pop_back();
+    store_.replace(e.at, e.at + e.removed.size(), e.inserted);
+    const std::size_t caret = e.at + e.inserted.size();
+    e.typing = false;
+    undo_.push_back(std::move(e));
+    after_change(caret);
+}
+
+void c_textbox::copy() const {
+    if (has_selection()) QGuiApplication::clipboard()->setText(selected_text());
+}
+
+void c_textbox::cut() {
+    if (read_only_ || !has_selection()) return;
+    copy();
+    edit(selection_start(), selection_end(), std::string_view(), false);
+}
+
+void c_textbox::paste() {
+    if (read_only_) return;
+    QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty()) return;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    edit(selection_start(), selection_end(), ui::to_sjis_lines(text, store_.new_line()), false);
+}
+
+void c_textbox::insert_typed(const QString& text) {
+    if (read_only_) return;
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    edit(selection_start(), selection_end(), ui::to_sjis_lines(lines, store_.new_line()), true);
+}
+
+void c_textbox::set_modified(bool on) {
+    if (modified_ == on) return;
+    modified_ = on;
+    emit modificationChanged(on);
+}
+
+void c_textbox::set_read_only(bool on) {
+    read_only_ = on;
+    setAttribute(Qt::WA_InputMethodEnabled, !on);
+    viewport()->update();
+}
+
+void c_textbox::set_word_wrap(bool on) {
+    if (wrap_ == on) return;
+    wrap_ = on;
+    top_row_ = 0;
+    horizontalScrollBar()->setValue(0);
+    update_bars();
+    ensure_caret_visible();
+    viewport()->update();
+}
+
+// ---- characters
+
+int c_textbox::unit_of(const t_laid_line& laid, std::size_t offset) {
+    const auto it = std::lower_bound(laid.offsets.begin(), laid.offsets.end(), offset);
+    return static_cast<int>(std::min<std::ptrdiff_t>(
+        it - laid.offsets.begin(), static_cast<std::ptrdiff_t>(laid.offsets.size()) - 1));
+}
+
+std::size_t c_textbox::snap(std::size_t offset) const {
+    offset = std::min(offset, store_.size());
+    const std::size_t line = store_.line_of(offset);
+    const std::size_t end = store_.content_end(line);
+    if (offset >= end) return offset == store_.line_limit(line) ? offset : end;
+    std::vector<std::size_t> offsets;
+    ui::to_qt_mapped(store_.line_text(line), store_.line_start(line), offsets);
+    // The start of the character holding offset.
+    const auto it = std::upper_bound(offsets.begin(), offsets.end(), offset);
+    return *(it - 1);
+}
+
+std::size_t c_textbox::next_char(std::size_t offset) const {
+    const std::size_t line = store_.line_of(offset);
+    if (offset >= store_.content_end(line)) return store_.line_limit(line);
+    std::vector<std::size_t> offsets;
+    ui::to_qt_mapped(store_.line_text(line), store_.line_start(line), offsets);
+    return *std::upper_bound(offsets.begin(), offsets.end(), offset);
+}
+
+std::size_t c_textbox::previous_char(std::size_t offset) const {
+    const std::size_t line = store_.line_of(offset);
+    if (offset == store_.line_start(line)) return line == 0 ? 0 : store_.content_end(line - 1);
+    std::vector<std::size_t> offsets;
+    ui::to_qt_mapped(store_.line_text(line), store_.line_start(line), offsets);
+    return *(std::lower_bound(offsets.begin(), offsets.end(), offset) - 1);
+}
+
+std::size_t c_textbox::word_edge(std::size_t offset, bool forward) const {
+    const std::size_t line = store_.line_of(offset);
+    if (forward && offset >= store_.content_end(line)) return next_char(offset);
+    if (!forward && offset == store_.line_start(line)) return previous_char(offset);
+    const auto laid = lay_out(line, false);
+    const int unit = unit_of(*laid, offset);
+    const int to = forward ? laid->layout.nextCursorPosition(unit, QTextLayout::SkipWords)
+                           : laid->layout.previousCursorPosition(unit, QTextLayout::SkipWords);
+    return laid->offsets[static_cast<std::size_t>(
+        std::clamp(to, 0, static_cast<int>(laid->offsets.size()) - 1))];
+}
+
+// ---- layout
+
+qreal c_textbox::row_height() const {
+    return std::max<qreal>(1, QFontMetricsF(font()).height());
+}
+
+qreal c_textbox::text_width() const {
+    return std::max<qreal>(8, viewport()->width() - 2 * left_margin());
+}
+
+int c_textbox::page_lines() const {
+    return static_cast<int>(viewport()->height() / row_height());
+}
+
+std::unique_ptr<c_textbox::t_laid_line> c_textbox::lay_out(std::size_t line,
+                                                           bool with_preedit) const {
+    auto laid = std::make_unique<t_laid_line>();
+    const QString text =
+        ui::to_qt_mapped(store_.line_text(line), store_.line_start(line), laid->offsets);
+    QTextLayout& layout = laid->layout;
+    layout.setText(text);
+    layout.setFont(font());
+    QTextOption option;
+    option.setWrapMode(wrap_ ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setTabStopDistance(QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')) * 8);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    if (with_preedit && !preedit_.isEmpty() && store_.line_of(caret_) == line) {
+        const int at = unit_of(*laid, caret_);
+        layout.setPreeditArea(at, preedit_);
+        QList<QTextLayout::FormatRange> formats = preedit_formats_;
+        for (QTextLayout::FormatRange& f : formats)
+            f.start += at;
+        layout.setFormats(formats);
+    }
+    layout.beginLayout();
+    qreal y = 0;
+    while (true) {
+        QTextLine row = layout.createLine();
+        if (!row.isValid()) break;
+        row.setLineWidth(wrap_ ? text_width() : k_unwrapped_width);
+        row.setPosition(QPointF(0, y));
+        y += row.height();
+    }
+    layout.endLayout();
+    laid->height = y;
+    return laid;
+}
+
+int c_textbox::rows_of(std::size_t line) const {
+    if (!wrap_) return 1;
+    return std::max(1, lay_out(line, false)->layout.lineCount());
+}
+
+bool c_textbox::step_row(t_row& row, int delta) const {
+    for (; delta > 0; --delta) {
+        if (row.row + 1 < rows_of(row.line)) {
+            ++row.row;
+        } else if (row.line + 1 < store_.line_count()) {
+            ++row.line;
+            row.row = 0;
+        } else {
+            return false;
+        }
+    }
+    for (; delta < 0; ++delta) {
+        if (row.row > 0) {
+            --row.row;
+        } else if (row.line > 0) {
+            --row.line;
+            row.row = rows_of(row.line) - 1;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+c_textbox::t_row c_textbox::caret_row(qreal* x) const {
+    t_row r;
+    r.line = store_.line_of(caret_);
+    const auto laid = lay_out(r.line, false);
+    const int unit = unit_of(*laid, caret_);
+    const QTextLine row = laid->layout.lineForTextPosition(unit);
+    if (row.isValid()) {
+        r.row = row.lineNumber();
+        if (x) *x = row.cursorToX(unit);
+    } else if (x) {
+        *x = 0;
+    }
+    return r;
+}
+
+std::size_t c_textbox::offset_in_row(t_row row, qreal x) const {
+    const auto laid = lay_out(row.line, false);
+    const QTextLine line = laid->layout.lineAt(std::min(row.row, laid->layout.lineCount() - 1));
+    if (!line.isValid()) return store_.line_start(row.line);
+    int unit = line.xToCursor(x);
+    // The end of a wrapped row is the next row's start: stay on this row.
+    if (row.row + 1 < laid->layout.lineCount() && unit >= line.textStart() + line.textLength())
+        unit = std::max(line.textStart(), line.textStart() + line.textLength() - 1);
+    return laid->offsets[static_cast<std::size_t>(unit)];
+}
+
+std::size_t c_textbox::offset_at(const QPoint& point) const {
+    const qreal dx = left_margin() - horizontalScrollBar()->value();
+    if (point.y() < 0) {
+        t_row top{top_line_, top_row_};
+        return offset_in_row(top, point.x() - dx);
+    }
+    qreal y = 0;
+    for (std::size_t line = top_line_; line < store_.line_count(); ++line) {
+        const auto laid = lay_out(line, false);
+        qreal top = y;
+        if (line == top_line_ && top_row_ > 0)
+            top -= laid->layout.lineAt(std::min(top_row_, laid->layout.lineCount() - 1)).y();
+        const bool last = line + 1 == store_.line_count();
+        if (point.y() < top + laid->height || last) {
+            const int rows = laid->layout.lineCount();
+            int r = 0;
+            while (r + 1 < rows &&
+                   point.y() >= top + laid->layout.lineAt(r).y() + laid->layout.lineAt(r).height())
+                ++r;
+            return offset_in_row(t_row{line, r}, point.x() - dx);
+        }
+        y = top + laid->height;
+    }
+    return store_.size();
+}
+
+// ---- caret and view
+
+void c_textbox::move_caret(std::size_t to, bool keep_anchor, bool keep_x) {
+    caret_ = to;
+    if (!keep_anchor) anchor_ = to;
+    if (!keep_x) wanted_x_ = -1;
+    caret_shown_ = true;
+    if (hasFocus()) blink_.start();
+    ensure_caret_visible();
+    viewport()->update();
+    emit cursorPositionChanged();
+    if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
+}
+
+void c_textbox::set_top(t_row top) {
+    const int most = verticalScrollBar()->maximum();
+    if (top.line > static_cast<std::size_t>(most)) top = t_row{static_cast<std::size_t>(most), 0};
+    top_line_ = top.line;
+    top_row_ = top.row;
+    setting_top_ = true;
+    verticalScrollBar()->setValue(static_cast<int>(top.line));
+    setting_top_ = false;
+    viewport()->update();
+}
+
+void c_textbox::scrollContentsBy(int, int) {
+    if (!setting_top_) {
+        top_line_ = static_cast<std::size_t>(std::max(0, verticalScrollBar()->value()));
+        top_row_ = 0;
+    }
+    viewport()->update();
+}
+
+void c_textbox::ensure_caret_visible() {
+    qreal x = 0;
+    const t_row caret = caret_row(&x);
+    const int rows = std::max(1, page_lines());
+    if (caret.line < top_line_ || (caret.line == top_line_ && caret.row < top_row_)) {
+        set_top(caret);
+    } else {
+        t_row r{top_line_, top_row_};
+        bool seen = false;
+        for (int k = 0; k < rows; ++k) {
+            if (r.line == caret.line && r.row == caret.row) {
+                seen = true;
+                break;
+            }
+            if (r.line > caret.line || !step_row(r, 1)) break;
+        }
+        if (!seen) {
+            t_row top = caret;
+            step_row(top, -(rows - 1));
+            set_top(top);
+        }
+    }
+    if (!wrap_) {
+        QScrollBar* bar = horizontalScrollBar();
+        const int at = static_cast<int>(std::lround(x));
+        const int width = viewport()->width() - 2 * static_cast<int>(left_margin());
+        if (at < bar->value())
+            bar->setValue(std::max(0, at - width / 4));
+        else if (at > bar->value() + width)
+            bar->setValue(at - width + width / 4);
+    }
+}
+
+void c_textbox::update_bars() {
+    QScrollBar* v = verticalScrollBar();
+    const int rows = std::max(1, page_lines());
+    const std::size_t count = store_.line_count();
+    // The top line that shows the text's end at the view's bottom.
+    std::size_t last_top = 0;
+    if (!wrap_) {
+        last_top =
+            count > static_cast<std::size_t>(rows) ? count - static_cast<std::size_t>(rows) : 0;
+    } else {
+        t_row r{count - 1, rows_of(count - 1) - 1};
+        step_row(r, -(rows - 1));
+        last_top = r.row == 0 ? r.line : r.line + 1;
+        last_top = std::min(last_top, count - 1);
+    }
+    setting_top_ = true;
+    v->setRange(0, static_cast<int>(std::min<std::size_t>(last_top, INT32_MAX)));
+    v->setPageStep(rows);
+    v->setSingleStep(1);
+    v->setValue(static_cast<int>(top_line_));
+    setting_top_ = false;
+    if (top_line_ > last_top) {
+        top_line_ = last_top;
+        top_row_ = 0;
+    }
+
+    QScrollBar* h = horizontalScrollBar();
+    if (wrap_) {
+        h->setRange(0, 0);
+    } else {
+        // Shift-JIS bytes are half-width cells: a line of n bytes is about n
+        // half-width characters wide.
+        const qreal cell = QFontMetricsF(font()).horizontalAdvance(QLatin1Char('x'));
+        const qreal wide = static_cast<qreal>(store_.widest()) * cell + 2 * left_margin();
+        h->setRange(0, std::max(0, static_cast<int>(std::ceil(wide)) - viewport()->width()));
+        h->setPageStep(viewport()->width());
+    }
+}
+
+void c_textbox::blink() {
+    caret_shown_ = !caret_shown_;
+    viewport()->update();
+}
+
+// ---- events
+
+void c_textbox::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    const qreal dx = left_margin() - horizontalScrollBar()->value();
+    const qreal height = viewport()->height();
+    const std::size_t from = selection_start();
+    const std::size_t to = selection_end();
+    const std::size_t caret_line = store_.line_of(caret_);
+    const QPalette& pal = palette();
+    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+    painter.setPen(pal.color(QPalette::Text));
+    qreal y = 0;
+    for (std::size_t line = top_line_; line < store_.line_count() && y < height; ++line) {
+        const auto laid = lay_out(line, true);
+        qreal top = y;
+        if (line == top_line_ && top_row_ > 0)
+            top -= laid->layout.lineAt(std::min(top_row_, laid->layout.lineCount() - 1)).y();
+        const std::size_t start = store_.line_start(line);
+        const std::size_t end = store_.content_end(line);
+        const bool preedit = !preedit_.isEmpty() && line == caret_line;
+        const int preedit_at = preedit ? unit_of(*laid, caret_) : 0;
+        auto shown_unit = [&](std::size_t offset) {
+            const int u = unit_of(*laid, offset);
+            return preedit && u >= preedit_at ? u + static_cast<int>(preedit_.size()) : u;
+        };
+        QList<QTextLayout::FormatRange> selection;
+        if (from < to && from <= end && to > start) {
+            QTextLayout::FormatRange range;
+            range.start = shown_unit(std::max(from, start));
+            range.length = shown_unit(std::min(to, end)) - range.start;
+            range.format.setBackground(pal.brush(group, QPalette::Highlight));
+            range.format.setForeground(pal.brush(group, QPalette::HighlightedText));
+            if (range.length > 0) selection.append(range);
+        }
+        laid->layout.draw(&painter, QPointF(dx, top), selection);
+        // A selected line end shows as a small block after the text.
+        if (from < to && from <= end && to > end && end < store_.line_limit(line)) {
+            const QTextLine last = laid->layout.lineAt(laid->layout.lineCount() - 1);
+            const qreal x = dx + last.naturalTextWidth();
+            painter.fillRect(QRectF(x, top + last.y(),
+                                    QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')),
+                                    last.height()),
+                             pal.brush(group, QPalette::Highlight));
+        }
+        if (line == caret_line && caret_shown_ && hasFocus()) {
+            const int unit = shown_unit(caret_) -
+                             (preedit ? static_cast<int>(preedit_.size()) - preedit_caret_ : 0);
+            laid->layout.drawCursor(&painter, QPointF(dx, top), unit, 1);
+        }
+        y = top + laid->height;
+    }
+}
+
+void c_textbox::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    update_bars();
+}
+
+bool c_textbox::focusNextPrevChild(bool next) {
+    // Tab is a character of the text.
+    return read_only_ ? QAbstractScrollArea::focusNextPrevChild(next) : false;
+}
+
+void c_textbox::keyPressEvent(QKeyEvent* event) {
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (event == QKeySequence::Copy) return copy();
+    if (event == QKeySequence::Cut) return cut();
+    if (event == QKeySequence::Paste) return paste();
+    if (event == QKeySequence::Undo) return undo();
+    if (event == QKeySequence::Redo) return redo();
+    if (event == QKeySequence::SelectAll) return select_all();
+
+    auto vertical = [&](int rows) {
+        qreal x = 0;
+        t_row row = caret_row(&x);
+        if (wanted_x_ < 0) wanted_x_ = x;
+        const bool moved = step_row(row, rows);
+        std::size_t to = offset_in_row(row, wanted_x_);
+        if (!moved) to = rows < 0 ? 0 : store_.size();
+        move_caret(to, shift, true);
+    };
+    switch (event->key()) {
+    case Qt::Key_Left:
+        if (!shift && has_selection())
+            move_caret(selection_start(), false);
+        else
+            move_caret(ctrl ? word_edge(caret_, false) : previous_char(caret_), shift);
+        return;
+    case Qt::Key_Right:
+        if (!shift && has_selection())
+            move_caret(selection_end(), false);
+        else
+            move_caret(ctrl ? word_edge(caret_, true) : next_char(caret_), shift);
+        return;
+    case Qt::Key_Up:
+        return vertical(-1);
+    case Qt::Key_Down:
+        return vertical(1);
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        const int rows = std::max(1, page_lines() - 1);
+        const int delta = event->key() == Qt::Key_PageUp ? -rows : rows;
+        t_row top{top_line_, top_row_};
+        step_row(top, delta);
+        set_top(top);
+        return vertical(delta);
+    }
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        const bool home = event->key() == Qt::Key_Home;
+        if (ctrl) return move_caret(home ? 0 : store_.size(), shift);
+        const t_row row = caret_row(nullptr);
+        const auto laid = lay_out(row.line, false);
+        const QTextLine line = laid->layout.lineAt(row.row);
+        std::size_t to = store_.line_start(row.line);
+        if (line.isValid()) {
+            int unit = home ? line.textStart() : line.textStart() + line.textLength();
+            if (!home && row.row + 1 < laid->layout.lineCount())
+                unit = std::max(line.textStart(), unit - 1);
+            to = laid->offsets[static_cast<std::size_t>(unit)];
+        }
+        return move_caret(to, shift);
+    }
+    case Qt::Key_Backspace:
+        if (read_only_) return;
+        if (has_selection())
+            edit(selection_start(), selection_end(), std::string_view(), false);
+        else if (caret_ > 0)
+            edit(ctrl ? word_edge(caret_, false) : previous_char(caret_), caret_,
+                 std::string_view(), false);
+        return;
+    case Qt::Key_Delete:
+        if (read_only_) return;
+        if (has_selection())
+            edit(selection_start(), selection_end(), std::string_view(), false);
+        else if (caret_ < store_.size())
+            edit(caret_, ctrl ? word_edge(caret_, true) : next_char(caret_), std::string_view(),
+                 false);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (read_only_) return;
+        edit(selection_start(), selection_end(), store_.new_line(), true);
+        return;
+    case Qt::Key_Tab:
+        if (read_only_ || ctrl) break;
+        edit(selection_start(), selection_end(), "\t", true);
+        return;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    const bool printable = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.isPrint() || c == QLatin1Char('\t');
+    });
+    const bool command = ctrl && !(event->modifiers() & Qt::AltModifier);
+    if (printable && !command && !read_only_) {
+        insert_typed(text);
+        return;
+    }
+    event->ignore();
+}
+
+void c_textbox::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    setFocus(Qt::MouseFocusReason);
+    selecting_ = true;
+    move_caret(offset_at(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+}
+
+void c_textbox::mouseMoveEvent(QMouseEvent* event) {
+    if (!selecting_ || !(event->buttons() & Qt::LeftButton)) return;
+    drag_point_ = event->position().toPoint();
+    const bool outside = drag_point_.y() < 0 || drag_point_.y() >= viewport()->height();
+    if (outside && !drag_scroll_.isActive()) drag_scroll_.start();
+    if (!outside) drag_scroll_.stop();
+    move_caret(offset_at(drag_point_), true);
+}
+
+void c_textbox::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    selecting_ = false;
+    drag_scroll_.stop();
+}
+
+void c_textbox::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const std::size_t at = offset_at(event->position().toPoint());
+    const std::size_t line = store_.line_of(at);
+    const auto laid = lay_out(line, false);
+    const QString text = laid->layout.text();
+    if (text.isEmpty()) return;
+    const int unit = std::min(unit_of(*laid, at), static_cast<int>(text.size()) - 1);
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
+    words.setPosition(unit);
+    int start = unit;
+    if (!(words.isAtBoundary() && (words.boundaryReasons() & QTextBoundaryFinder::StartOfItem)))
+        start = std::max(0, static_cast<int>(words.toPreviousBoundary()));
+    words.setPosition(unit);
+    int end = static_cast<int>(words.toNextBoundary());
+    if (end < 0) end = static_cast<int>(text.size());
+    anchor_ = laid->offsets[static_cast<std::size_t>(start)];
+    move_caret(laid->offsets[static_cast<std::size_t>(end)], true);
+    selecting_ = false;
+}
+
+void c_textbox::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    caret_shown_ = true;
+    blink_.start();
+    viewport()->update();
+}
+
+void c_textbox::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    blink_.stop();
+    viewport()->update();
+}
+
+void c_textbox::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        update_bars();
+        ensure_caret_visible();
+    }
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+        viewport()->update();
+}
+
+void c_textbox::inputMethodEvent(QInputMethodEvent* event) {
+    if (read_only_) {
+        event->ignore();
+        return;
+    }
+    if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+        std::size_t from = selection_start();
+        std::size_t to = selection_end();
+        if (event->replacementLength() > 0 || event->replacementStart() != 0) {
+            // A replacement around the caret, in units of the caret's line.
+            const std::size_t line = store_.line_of(caret_);
+            const auto laid = lay_out(line, false);
+            const int last = static_cast<int>(laid->offsets.size()) - 1;
+            const int a = std::clamp(unit_of(*laid, caret_) + event->replacementStart(), 0, last);
+            const int b = std::clamp(a + event->replacementLength(), a, last);
+            from = laid->offsets[static_cast<std::size_t>(a)];
+            to = laid->offsets[static_cast<std::size_t>(b)];
+        }
+        edit(from, to, ui::to_sjis(event->commitString()), true);
+    }
+    preedit_ = event->preeditString();
+    preedit_caret_ = static_cast<int>(preedit_.size());
+    preedit_formats_.clear();
+    for (const QInputMethodEvent::Attribute& a : event->attributes()) {
+        if (a.type == QInputMethodEvent::Cursor) {
+            preedit_caret_ = std::clamp(a.start, 0, static_cast<int>(preedit_.size()));
+        } else if (a.type == QInputMethodEvent::TextFormat) {
+            const QTextCharFormat format = a.value.value<QTextFormat>().toCharFormat();
+            if (format.isValid())
+                preedit_formats_.append(QTextLayout::FormatRange{a.start, a.length, format});
+        }
+    }
+    if (!preedit_.isEmpty() && preedit_formats_.isEmpty()) {
+        QTextCharFormat underline;
+        underline.setFontUnderline(true);
+        preedit_formats_.append(
+            QTextLayout::FormatRange{0, static_cast<int>(preedit_.size()), underline});
+    }
+    viewport()->update();
+    event->accept();
+}
+
+QVariant c_textbox::inputMethodQuery(Qt::InputMethodQuery query) const {
+    const std::size_t line = store_.line_of(caret_);
+    switch (query) {
+    case Qt::ImEnabled:
+        return !read_only_;
+    case Qt::ImFont:
+        return font();
+    case Qt::ImHints:
+        return static_cast<int>(inputMethodHints());
+    case Qt::ImCursorRectangle: {
+        const auto laid = lay_out(line, false);
+        const int unit = unit_of(*laid, caret_);
+        const QTextLine row = laid->layout.lineForTextPosition(unit);
+        qreal y = 0;
+        for (std::size_t l = top_line_; l < line && y < viewport()->height(); ++l)
+            y += lay_out(l, false)->height;
+        if (top_row_ > 0 && line >= top_line_)
+            y -= lay_out(top_line_, false)->layout.lineAt(top_row_).y();
+        const qreal x = left_margin() - horizontalScrollBar()->value() +
+                        (row.isValid() ? row.cursorToX(unit) : 0);
+        const QRectF rect(x, y + (row.isValid() ? row.y() : 0), 1,
+                          row.isValid() ? row.height() : row_height());
+        return rect.toRect().translated(viewport()->pos());
+    }
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition: {
+        std::vector<std::size_t> offsets;
+        ui::to_qt_mapped(store_.line_text(line), store_.line_start(line), offsets);
+        std::size_t at = query == Qt::ImCursorPosition ? caret_ : anchor_;
+        at = std::clamp(at, store_.line_start(line), store_.content_end(line));
+        return static_cast<int>(std::lower_bound(offsets.begin(), offsets.end(), at) -
+                                offsets.begin());
+    }
+    case Qt::ImSurroundingText:
+        return ui::to_qt(store_.line_text(line));
+    case Qt::ImCurrentSelection:
+        return selected_text();
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}

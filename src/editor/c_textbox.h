@@ -1,0 +1,175 @@
+// The editor window's text box. It keeps the text as stored bytes
+// (c_text_store) and lays out only the lines in view, so that a text of
+// millions of lines opens, and takes a text operation's result, in about
+// the time of reading its bytes.
+//
+// Positions are byte offsets into the stored text, always at a character's
+// start (a CR LF is one character). It has a caret and a selection, typing,
+// the input method with its composition shown in place, the clipboard, an
+// undo history, read-only mode, wrapping at the window's width, and scroll
+// bars: the vertical one counts lines, the horizontal one pixels.
+#pragma once
+
+#include "editor/text_store.h"
+
+#include <QAbstractScrollArea>
+#include <QList>
+#include <QString>
+#include <QTextLayout>
+#include <QTimer>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class c_textbox : public QAbstractScrollArea {
+    Q_OBJECT
+
+  public:
+    explicit c_textbox(QWidget* parent = nullptr);
+    ~c_textbox() override;
+
+    // ---- text
+    const c_text_store& store() const { return store_; }
+    const std::string& bytes() const { return store_.bytes(); }
+    // A new text: caret and view at the start, no undo history, unmodified.
+    void set_text(std::string bytes);
+    // Replaces [from, to) and puts the caret after the new bytes. With
+    // undoable false the history is dropped instead (older records would
+    // no longer fit the text).
+    void replace_range(std::size_t from, std::size_t to, std::string_view with, bool undoable);
+    // The text as screen text, each line end one LF; and a new text from
+    // screen text, LF written as the text's new-line end.
+    QString plain_text() const;
+    void set_plain_text(const QString& text);
+
+    // ---- caret and selection
+    std::size_t caret() const { return caret_; }
+    std::size_t anchor() const { return anchor_; }
+    std::size_t selection_start() const { return std::min(caret_, anchor_); }
+    std::size_t selection_end() const { return std::max(caret_, anchor_); }
+    bool has_selection() const { return caret_ != anchor_; }
+    std::string_view selected_bytes() const;
+    QString selected_text() const;
+    // Selects [anchor, caret) (either way round), snapped to characters,
+    // and scrolls the caret into view.
+    void set_selection(std::size_t anchor, std::size_t caret);
+    void set_caret(std::size_t offset) { set_selection(offset, offset); }
+    void select_all();
+
+    // ---- editing as the user does it (nothing in read-only mode)
+    void undo();
+    void redo();
+    bool undo_available() const { return !undo_.empty(); }
+    void copy() const;
+    void cut();
+    void paste();
+
+    bool is_modified() const { return modified_; }
+    void set_modified(bool on);
+    bool is_read_only() const { return read_only_; }
+    void set_read_only(bool on);
+    bool word_wrap() const { return wrap_; }
+    void set_word_wrap(bool on);
+
+    // ---- view
+    // The first line in view (the vertical bar's value).
+    std::size_t top_line() const { return top_line_; }
+    // Lines that fit into the view without wrapping.
+    int page_lines() const;
+
+  signals:
+    void modificationChanged(bool modified);
+    void cursorPositionChanged();
+    void textChanged();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool focusNextPrevChild(bool next) override;
+
+  public:
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+  private:
+    // One line laid out for the screen, and the byte offset of each of its
+    // UTF-16 units (one more at the end).
+    struct t_laid_line {
+        QTextLayout layout;
+        std::vector<std::size_t> offsets;
+        qreal height = 0;
+    };
+    // A row of the view: a line, and a row of its wrapped layout.
+    struct t_row {
+        std::size_t line = 0;
+        int row = 0;
+    };
+    struct t_edit {
+        std::size_t at = 0;
+        std::string removed;
+        std::string inserted;
+        std::size_t caret_before = 0;
+        std::size_t anchor_before = 0;
+        bool typing = false;
+    };
+
+    std::unique_ptr<t_laid_line> lay_out(std::size_t line, bool with_preedit) const;
+    int rows_of(std::size_t line) const;
+    qreal row_height() const;
+    qreal text_width() const;
+    qreal left_margin() const { return 4; }
+    // The line unit index of an offset on its line.
+    static int unit_of(const t_laid_line& laid, std::size_t offset);
+    std::size_t offset_at(const QPoint& point) const;
+    std::size_t snap(std::size_t offset) const;
+    std::size_t next_char(std::size_t offset) const;
+    std::size_t previous_char(std::size_t offset) const;
+    std::size_t word_edge(std::size_t offset, bool forward) const;
+    // The caret's row and x; moving the caret by rows keeps x.
+    t_row caret_row(qreal* x) const;
+    std::size_t offset_in_row(t_row row, qreal x) const;
+    bool step_row(t_row& row, int delta) const;
+    void move_caret(std::size_t to, bool keep_anchor, bool keep_x = false);
+    void ensure_caret_visible();
+    void update_bars();
+    void set_top(t_row top);
+    // Typing, pasting and deleting: one undoable edit of the selection or
+    // [from, to).
+    void edit(std::size_t from, std::size_t to, std::string_view with, bool typing);
+    void insert_typed(const QString& text);
+    void after_change(std::size_t caret);
+    void blink();
+
+    c_text_store store_;
+    std::size_t caret_ = 0;
+    std::size_t anchor_ = 0;
+    qreal wanted_x_ = -1;
+    std::size_t top_line_ = 0;
+    int top_row_ = 0;
+    bool modified_ = false;
+    bool read_only_ = false;
+    bool wrap_ = true;
+    bool caret_shown_ = true;
+    bool selecting_ = false;
+    // While the view sets the bar itself (the row within the top line stays).
+    bool setting_top_ = false;
+    QString preedit_;
+    int preedit_caret_ = 0;
+    QList<QTextLayout::FormatRange> preedit_formats_;
+    std::vector<t_edit> undo_;
+    std::vector<t_edit> redo_;
+    QTimer blink_;
+    QTimer drag_scroll_;
+    QPoint drag_point_;
+};

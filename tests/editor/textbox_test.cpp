@@ -1,0 +1,297 @@
+// The editor's text box, offscreen: keys on stored Shift-JIS bytes (double-
+// byte characters and CR LF pairs move and delete as one), typing, undo,
+// the clipboard, the input method, the mouse and keeping the caret in view.
+#include "editor/c_textbox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class textbox : public testing::Test {
+  protected:
+    void SetUp() override {
+        box = std::make_unique<c_textbox>();
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPixelSize(12);
+        box->setFont(font);
+        box->resize(400, 200);
+        box->show();
+        box->setFocus();
+        QApplication::processEvents();
+    }
+    // The y of a line's middle in the view (lines of one height, no wrap).
+    int line_y(int line) const {
+        const int height = QFontMetrics(box->font()).height();
+        return line * height + height / 2;
+    }
+    std::unique_ptr<c_textbox> box;
+};
+
+// A key with modifiers, or a text typed.
+struct t_key {
+    Qt::Key key = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    const char* typed = nullptr; // UTF-8
+};
+
+struct t_key_case {
+    const char* name;
+    std::string text;
+    std::size_t anchor, caret;
+    std::vector<t_key> keys;
+    std::string want;
+    std::size_t want_anchor, want_caret;
+    bool read_only = false;
+};
+
+void PrintTo(const t_key_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class textbox_keys : public textbox, public testing::WithParamInterface<t_key_case> {};
+
+TEST_P(textbox_keys, edit_and_move_by_characters) {
+    const t_key_case& c = GetParam();
+    box->set_text(c.text);
+    box->set_read_only(c.read_only);
+    box->set_selection(c.anchor, c.caret);
+    for (const t_key& k : c.keys) {
+        if (k.typed) {
+            // Key events carrying the text, as a keyboard layout sends them.
+            for (const QChar ch : QString::fromUtf8(k.typed)) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(box.get(), &press);
+            }
+        } else
+            QTest::keyClick(box.get(), k.key, k.modifiers);
+    }
+    EXPECT_EQ(box->bytes(), c.want);
+    EXPECT_EQ(box->anchor(), c.want_anchor);
+    EXPECT_EQ(box->caret(), c.want_caret);
+    EXPECT_EQ(box->is_modified(), c.want != c.text);
+}
+
+const auto shift = Qt::ShiftModifier;
+const auto ctrl = Qt::ControlModifier;
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, textbox_keys,
+    testing::Values(
+        t_key_case{"right_steps_over_crlf", "a\r\nb", 1, 1, {{Qt::Key_Right}}, "a\r\nb", 3, 3},
+        t_key_case{"left_steps_over_a_pair",
+                   "\x82\xa0\x82\xa2",
+                   4,
+                   4,
+                   {{Qt::Key_Left}},
+                   "\x82\xa0\x82\xa2",
+                   2,
+                   2},
+        t_key_case{"lone_lead_is_one_character", "\x82", 0, 0, {{Qt::Key_Right}}, "\x82", 1, 1},
+        t_key_case{"backspace_removes_a_pair", "x\x82\xa0", 3, 3, {{Qt::Key_Backspace}}, "x", 1, 1},
+        t_key_case{"backspace_joins_crlf_lines", "a\r\nb", 3, 3, {{Qt::Key_Backspace}}, "ab", 1, 1},
+        t_key_case{"delete_joins_lf_lines", "a\nb", 1, 1, {{Qt::Key_Delete}}, "ab", 1, 1},
+        t_key_case{"return_writes_the_texts_line_end",
+                   "a\nb\n",
+                   1,
+                   1,
+                   {{Qt::Key_Return}},
+                   "a\n\nb\n",
+                   2,
+                   2},
+        t_key_case{"typing_replaces_the_selection", "hello", 1, 4, {{.typed = "i"}}, "hio", 2, 2},
+        t_key_case{"japanese_is_typed_as_shift_jis",
+                   "",
+                   0,
+                   0,
+                   {{.typed = "あ漢"}},
+                   "\x82\xa0\x8a\xbf",
+                   4,
+                   4},
+        t_key_case{"tab_is_text", "ab", 1, 1, {{Qt::Key_Tab}}, "a\tb", 2, 2},
+        t_key_case{"shift_end_selects_to_the_line_end",
+                   "ab\r\ncd",
+                   0,
+                   0,
+                   {{Qt::Key_End, shift}},
+                   "ab\r\ncd",
+                   0,
+                   2},
+        t_key_case{"down_keeps_the_column",
+                   "abcd\r\nxy\r\nlmnop",
+                   3,
+                   3,
+                   {{Qt::Key_Down}, {Qt::Key_Down}},
+                   "abcd\r\nxy\r\nlmnop",
+                   13,
+                   13},
+        t_key_case{"ctrl_end_and_shift_ctrl_home",
+                   "ab\ncd",
+                   1,
+                   1,
+                   {{Qt::Key_End, ctrl}, {Qt::Key_Home, shift | ctrl}},
+                   "ab\ncd",
+                   5,
+                   0},
+        t_key_case{"left_collapses_a_selection", "abcd", 1, 3, {{Qt::Key_Left}}, "abcd", 1, 1},
+        t_key_case{"read_only_keeps_the_text",
+                   "ab",
+                   1,
+                   1,
+                   {{.typed = "x"}, {Qt::Key_Backspace}, {Qt::Key_Return}, {Qt::Key_Right}},
+                   "ab",
+                   2,
+                   2,
+                   true}),
+    [](const testing::TestParamInfo<t_key_case>& info) { return std::string(info.param.name); });
+
+TEST_F(textbox, positions_snap_to_characters) {
+    box->set_text("a\x82\xa0\r\nb");
+    box->set_selection(2, 4); // inside the pair, between CR and LF
+    EXPECT_EQ(box->anchor(), 1u);
+    EXPECT_EQ(box->caret(), 3u);
+    box->set_caret(100);
+    EXPECT_EQ(box->caret(), 6u);
+}
+
+TEST_F(textbox, typing_undoes_as_one_and_redoes) {
+    box->set_text("x");
+    box->set_caret(1);
+    QTest::keyClicks(box.get(), "abc");
+    QTest::keyClick(box.get(), Qt::Key_Backspace);
+    EXPECT_EQ(box->bytes(), "xab");
+    box->undo();
+    EXPECT_EQ(box->bytes(), "xabc");
+    box->undo();
+    EXPECT_EQ(box->bytes(), "x");
+    EXPECT_FALSE(box->undo_available());
+    box->redo();
+    EXPECT_EQ(box->bytes(), "xabc");
+    // A replace without undo drops the history.
+    box->replace_range(0, 1, "y", false);
+    EXPECT_EQ(box->bytes(), "yabc");
+    EXPECT_FALSE(box->undo_available());
+}
+
+TEST_F(textbox, clipboard_carries_screen_lines_and_keeps_the_texts_line_end) {
+    box->set_text("one\ntwo\nthree");
+    box->set_selection(0, 7);
+    box->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("one\ntwo"));
+    QApplication::clipboard()->setText(QStringLiteral("A\r\nB\r"));
+    box->set_caret(box->bytes().size());
+    box->paste();
+    EXPECT_EQ(box->bytes(), "one\ntwo\nthreeA\nB\n");
+    box->set_selection(0, 4);
+    box->cut();
+    EXPECT_EQ(box->bytes(), "two\nthreeA\nB\n");
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("one\n"));
+}
+
+TEST_F(textbox, undecodable_bytes_survive_editing_elsewhere) {
+    const std::string odd = "\x80\xff\x82\x20\xfd";
+    box->set_text(odd + "\r\n");
+    box->set_caret(box->bytes().size());
+    QTest::keyClicks(box.get(), "z");
+    EXPECT_EQ(box->bytes(), odd + "\r\nz");
+    EXPECT_EQ(box->plain_text().size(), 7); // five bytes as five characters, LF, z
+}
+
+TEST_F(textbox, input_method_composes_in_place_and_commits_system_text) {
+    box->set_text("ab\r\ncd");
+    box->set_caret(5);
+    QInputMethodEvent compose(QString::fromUtf8("かんじ"), {});
+    QApplication::sendEvent(box.get(), &compose);
+    EXPECT_EQ(box->bytes(), "ab\r\ncd") << "a composition is not text yet";
+    EXPECT_EQ(box->inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("cd"));
+    EXPECT_EQ(box->inputMethodQuery(Qt::ImCursorPosition).toInt(), 1);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("漢字"));
+    QApplication::sendEvent(box.get(), &commit);
+    EXPECT_EQ(box->bytes(), "ab\r\nc\x8a\xbf\x8e\x9a"
+                            "d");
+    EXPECT_EQ(box->caret(), 9u);
+    // A replacement of the character before the caret.
+    QInputMethodEvent replace;
+    replace.setCommitString(QStringLiteral("X"), -1, 1);
+    QApplication::sendEvent(box.get(), &replace);
+    EXPECT_EQ(box->bytes(), "ab\r\nc\x8a\xbfX"
+                            "d");
+}
+
+TEST_F(textbox, mouse_places_the_caret_and_selects_words) {
+    box->set_word_wrap(false);
+    box->set_text("first line\r\nsecond word here");
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(2, line_y(1)));
+    EXPECT_EQ(box->caret(), 12u);
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(2, line_y(0)));
+    EXPECT_EQ(box->selection_start(), 0u);
+    EXPECT_EQ(box->selection_end(), 12u);
+    const int x = 4 + QFontMetrics(box->font()).horizontalAdvance(QStringLiteral("second wo"));
+    QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, QPoint(x, line_y(1)));
+    EXPECT_EQ(box->selected_text(), QStringLiteral("word"));
+}
+
+TEST_F(textbox, the_caret_stays_in_view) {
+    std::string text;
+    for (int i = 0; i < 1000; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    for (bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap ? "wrap" : "no wrap");
+        box->set_word_wrap(wrap);
+        box->set_text(text);
+        QTest::keyClick(box.get(), Qt::Key_End, Qt::ControlModifier);
+        const std::size_t last = box->store().line_count() - 1;
+        EXPECT_LE(box->top_line(), last);
+        EXPECT_GT(box->top_line() + static_cast<std::size_t>(box->page_lines()), last);
+        EXPECT_EQ(box->verticalScrollBar()->value(), static_cast<int>(box->top_line()));
+        QTest::keyClick(box.get(), Qt::Key_PageUp);
+        EXPECT_GE(box->store().line_of(box->caret()), box->top_line());
+        EXPECT_LT(box->store().line_of(box->caret()), last);
+        box->set_caret(0);
+        EXPECT_EQ(box->top_line(), 0u);
+        // The bar scrolls the view by lines.
+        box->verticalScrollBar()->setValue(40);
+        EXPECT_EQ(box->top_line(), 40u);
+    }
+}
+
+TEST_F(textbox, a_long_line_wraps_at_the_view_and_scrolls_sideways_without_wrap) {
+    const std::string text(3000, 'w');
+    box->set_word_wrap(true);
+    box->set_text(text + "\r\nend");
+    EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0);
+    QTest::keyClick(box.get(), Qt::Key_Down);
+    EXPECT_LT(box->caret(), 3000u) << "Down moves to the next row of the same line";
+    EXPECT_GT(box->caret(), 0u);
+    box->set_word_wrap(false);
+    EXPECT_GT(box->horizontalScrollBar()->maximum(), 0);
+    box->set_caret(2999);
+    EXPECT_GT(box->horizontalScrollBar()->value(), 0);
+    box->set_caret(0);
+    EXPECT_EQ(box->horizontalScrollBar()->value(), 0);
+}
+
+TEST_F(textbox, modified_follows_edits_and_new_texts) {
+    std::vector<bool> seen;
+    QObject::connect(box.get(), &c_textbox::modificationChanged,
+                     [&](bool on) { seen.push_back(on); });
+    box->set_text("a");
+    QTest::keyClicks(box.get(), "b");
+    EXPECT_TRUE(box->is_modified());
+    box->set_text("c");
+    EXPECT_FALSE(box->is_modified());
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+}
+
+} // namespace
