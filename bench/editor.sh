@@ -2,7 +2,7 @@
 # The editor window on a 20 MB real Japanese text (Shift-JIS, CR LF), made at
 # run time from Debian's SKK dictionaries: opening it, and text operations
 # (blank lines, upper case, line heads, lower case on a selection) from the button press
-# to the shown result, beside the engine alone, with where the time goes.
+# to the shown result, beside the engine alone, and how long the window waited.
 #
 #   bench/editor.sh [BUILD_DIR]      (default: build, made by scripts/run)
 set -euo pipefail

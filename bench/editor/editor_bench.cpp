@@ -1,31 +1,26 @@
 // The editor window on a 20 MB text: time from pressing an operation button
 // until the window shows the result, beside the engine alone on the same
-// text, how long the window's event loop had to wait meanwhile (its progress
-// bar can only move when it runs), and where the time goes.
+// text, and how long the window's event loop had to wait meanwhile (its
+// progress bar can only move when it runs).
 //
 // Four operations: blank lines on the whole text (lines removed), upper case
 // (many lines change), "> " at every line head (every line changes) and
 // lower case on a selection.
-// Each result is checked against the engine's own output.
+// Each result is checked against the engine's own output on the bytes the
+// window hands it.
 //
 //   editor_bench TEXT_FILE        (the file is Shift-JIS; run offscreen)
 #include "editor/TWVantrel2.h"
 #include "editor/c_Vantrel2.h"
-#include "editor/c_lineends.h"
-#include "editor/text_patch.h"
+#include "editor/c_textbox.h"
 #include "foundation/file_utils.h"
 #include "frame/c_formctrl.h"
-#include "platform/ui/ui_text.h"
 #include "textengine/c_fileedit2.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -40,7 +35,7 @@ double seconds(const QElapsedTimer& clock) {
     return static_cast<double>(clock.nsecsElapsed()) / 1e9;
 }
 
-// One engine kind on bytes (CR LF): its time and its output as stored.
+// One engine kind on stored bytes: its time and its output as stored.
 struct t_engine_run {
     double seconds = 0;
     std::string output;
@@ -67,14 +62,14 @@ int lower_case(c_fileedit2& job, const std::string& in, std::string* out, std::i
     return job.run_case(in.data(), static_cast<std::int32_t>(in.size()), out, count);
 }
 
-t_engine_run run_engine(const t_kind& kind, const std::string& crlf) {
+t_engine_run run_engine(const t_kind& kind, const std::string& bytes) {
     t_engine_run r;
     c_fileedit2 job;
     job.set_temp_folder(std::string());
     std::string out;
     QElapsedTimer clock;
     clock.start();
-    if (kind(job, crlf, &out, &r.count) != 0) return r;
+    if (kind(job, bytes, &out, &r.count) != 0) return r;
     r.seconds = seconds(clock);
     t_region region;
     char* data = nullptr;
@@ -156,77 +151,37 @@ int main(int argc, char** argv) {
     app.processEvents();
     const double open_s = seconds(clock);
     c_Vantrel2& ed = *form.controller();
-    QTextDocument& doc = *form.Editer->document();
+    c_textbox& box = *form.Editer;
     auto status = [&] { return form.status_panes[2]->text(); };
 
-    t_region region;
-    char* data = nullptr;
-    std::int32_t size = 0;
-    if (load_file(file.c_str(), &region, &data, &size) != 0) return 1;
-    const std::string stored(data, static_cast<std::size_t>(size));
-    unload_file(&region, data);
-    std::printf("text: %d bytes, %d lines in the window\n", size, doc.blockCount());
+    std::printf("text: %zu bytes, %zu lines in the window\n", box.bytes().size(),
+                box.store().line_count());
     std::printf("open the file in the window:      %6.2f s\n", open_s);
-
-    // Where the time of blank lines goes: the window's steps one by one.
-    {
-        QElapsedTimer part;
-        part.start();
-        const QString raw = doc.toRawText();
-        const double out_s = seconds(part);
-        part.restart();
-        const std::string crlf = ui::to_sjis_lines(raw, "\r\n");
-        const double sjis_s = seconds(part);
-        const t_engine_run engine = run_engine(blank_lines, crlf);
-        part.restart();
-        QString result = ui::to_qt_lines(engine.output);
-        const double qt_s = seconds(part);
-        part.restart();
-        const t_text_patch patch = plan_patch(raw, std::move(result), 0, true);
-        const double plan_s = seconds(part);
-        part.restart();
-        doc.setUndoRedoEnabled(false);
-        c_patch_writer writer(doc, patch);
-        while (!writer.run(25))
-            app.processEvents();
-        doc.setUndoRedoEnabled(true);
-        app.processEvents();
-        const double edit_s = seconds(part);
-        std::printf("blank lines, the window's parts: text out of the box %.3f s, to system text "
-                    "%.3f s, engine %.3f s, output to screen text %.3f s, edits planned %.3f s "
-                    "(%zu edits), edits written %.3f s\n",
-                    out_s, sjis_s, engine.seconds, qt_s, plan_s, patch.steps.size(), edit_s);
-        ed.load_file(file, false);
-        app.processEvents();
-    }
 
     // Blank lines on the whole text.
     {
-        const t_engine_run engine = run_engine(blank_lines, stored);
+        const t_engine_run engine = run_engine(blank_lines, box.bytes());
         const t_press p = press(app, [&] { form.sb_kugyo->click(); });
-        report("blank lines", engine, p,
-               form.Editer->toPlainText() == ui::to_qt_lines(engine.output), status());
+        report("blank lines", engine, p, box.bytes() == engine.output, status());
     }
     // Upper case on the whole text.
     {
-        const t_engine_run engine = run_engine(upper_case, c_lineends::crlf_form(ed.shown_text()));
+        const t_engine_run engine = run_engine(upper_case, box.bytes());
         const t_press p = press(app, [&] { form.sb_smallBig->click(); });
-        report("upper case", engine, p,
-               form.Editer->toPlainText() == ui::to_qt_lines(engine.output), status());
+        report("upper case", engine, p, box.bytes() == engine.output, status());
     }
     // "> " at every line head (the insert dialog's typed text, without the
-    // dialog): every line changes, the text box is written anew.
+    // dialog): every line changes.
     {
-        const t_engine_run engine = run_engine(line_heads, c_lineends::crlf_form(ed.shown_text()));
+        const t_engine_run engine = run_engine(line_heads, box.bytes());
         ed.options.insert_source = 1;
         ed.options.insert_string = "> ";
         ed.options.insert_side = 0;
         const t_press p = press(app, [&] { ed.run_operation(9, 0); });
-        report("line heads", engine, p,
-               form.Editer->toPlainText() == ui::to_qt_lines(engine.output), status());
+        report("line heads", engine, p, box.bytes() == engine.output, status());
     }
     // Opening the file again in the shown window (as the open command and a
-    // dropped file do): the text is laid in in slices.
+    // dropped file do).
     {
         const t_press p = press(app, [&] { ed.load_file(file, false); });
         std::printf("open again in the shown window:   %6.2f s\n", p.seconds);
@@ -237,20 +192,15 @@ int main(int argc, char** argv) {
     // Lower case on a selection of a tenth of the lines in the middle.
     {
         form.tb_select->click();
-        const int lines = doc.blockCount();
-        QTextCursor range(doc.findBlockByNumber(lines / 2));
-        range.setPosition(doc.findBlockByNumber(lines / 2 + lines / 10).position(),
-                          QTextCursor::KeepAnchor);
-        form.Editer->setTextCursor(range);
-        const QString before = form.Editer->toPlainText();
-        const int start = range.selectionStart();
-        const int end = range.selectionEnd();
-        const t_engine_run engine =
-            run_engine(lower_case, c_lineends::crlf_form(ed.selected_text()));
+        const std::size_t lines = box.store().line_count();
+        const std::size_t start = box.store().line_start(lines / 2);
+        const std::size_t end = box.store().line_start(std::min(lines - 1, lines / 2 + lines / 10));
+        box.set_selection(start, end);
+        const std::string before = box.bytes();
+        const t_engine_run engine = run_engine(lower_case, std::string(box.selected_bytes()));
         const t_press p = press(app, [&] { form.sb_bigSmall->click(); });
-        const QString expected =
-            before.left(start) + ui::to_qt_lines(engine.output) + before.mid(end);
-        report("selection lower case", engine, p, form.Editer->toPlainText() == expected, status());
+        const std::string expected = before.substr(0, start) + engine.output + before.substr(end);
+        report("selection lower case", engine, p, box.bytes() == expected, status());
     }
     return 0;
 }

@@ -16,10 +16,8 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
-#include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
 
@@ -152,21 +150,21 @@ TEST_F(scrolled_editor, automatic_scrolling) {
 
 TEST_F(editor_window, word_wrap_and_read_only_toggle) {
     open();
-    QPlainTextEdit* text = form->Editer;
+    c_textbox* text = form->Editer;
     EXPECT_TRUE(form->tb_wordwrap->isChecked());
-    EXPECT_EQ(text->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_TRUE(text->word_wrap());
     EXPECT_EQ(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     form->tb_wordwrap->click();
     EXPECT_FALSE(form->tb_wordwrap->isChecked());
-    EXPECT_EQ(text->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_FALSE(text->word_wrap());
     EXPECT_EQ(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     form->tb_wordwrap->click();
-    EXPECT_EQ(text->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_TRUE(text->word_wrap());
 
-    EXPECT_FALSE(text->isReadOnly());
+    EXPECT_FALSE(text->is_read_only());
     form->tb_readonly->click();
-    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_TRUE(text->is_read_only());
     EXPECT_TRUE(form->tb_readonly->isChecked());
     QTest::keyClicks(text, "typed");
     EXPECT_EQ(this->text(), QString());
@@ -241,7 +239,7 @@ struct line_row {
     const char* name;
     const char* text;
     int caret;
-    const char* selected; // with U+2029 for the line end
+    const char* selected;
 };
 
 // Failures name the row.
@@ -254,13 +252,9 @@ class select_line : public editor_window, public testing::WithParamInterface<lin
 TEST_P(select_line, selects_the_line_with_its_end) {
     open();
     set_text(QString::fromUtf8(GetParam().text));
-    QTextCursor c(form->Editer->document());
-    c.setPosition(GetParam().caret);
-    form->Editer->setTextCursor(c);
+    set_caret(GetParam().caret);
     form->pp_selline->trigger();
-    QString want = QString::fromUtf8(GetParam().selected);
-    want.replace(QLatin1Char('\n'), QChar::ParagraphSeparator);
-    EXPECT_EQ(form->Editer->textCursor().selectedText(), want);
+    EXPECT_EQ(selected(), QString::fromUtf8(GetParam().selected));
 }
 
 INSTANTIATE_TEST_SUITE_P(lines, select_line,
@@ -275,7 +269,7 @@ TEST_F(editor_window, edit_commands_use_the_clipboard) {
     open();
     set_text(QStringLiteral("hello"));
     form->tb_selall->click();
-    EXPECT_EQ(form->Editer->textCursor().selectedText(), QStringLiteral("hello"));
+    EXPECT_EQ(selected(), QStringLiteral("hello"));
     form->tb_copy->click();
     std::string clip;
     ASSERT_EQ(ui::clipboard_text(clip), 0);
@@ -347,8 +341,7 @@ TEST_F(editor_window, popup_shortcuts_work_in_the_text_box) {
     form->Editer->setFocus();
     QApplication::setActiveWindow(form.get());
     QTest::keyClick(form->Editer, Qt::Key_L, Qt::ControlModifier);
-    EXPECT_EQ(form->Editer->textCursor().selectedText(),
-              QStringLiteral("ab") + QChar::ParagraphSeparator);
+    EXPECT_EQ(selected(), QStringLiteral("ab\n"));
     QTest::keyClick(form->Editer, Qt::Key_F1);
     EXPECT_TRUE(form->Editer->inputMethodHints() & Qt::ImhLatinOnly);
     QTest::keyClick(form->Editer, Qt::Key_F2);

@@ -14,11 +14,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTextCursor>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <fstream>
@@ -63,19 +61,6 @@ class find_window : public editor_window {
         inner = nullptr;
     }
     std::function<int(ui::t_request&)> inner;
-    void set_caret(int position) {
-        QTextCursor c = form->Editer->textCursor();
-        c.setPosition(position);
-        form->Editer->setTextCursor(c);
-    }
-    void select(int start, int end) {
-        QTextCursor c = form->Editer->textCursor();
-        c.setPosition(start);
-        c.setPosition(end, QTextCursor::KeepAnchor);
-        form->Editer->setTextCursor(c);
-    }
-    QString selected() const { return form->Editer->textCursor().selectedText(); }
-    int selection_start() const { return form->Editer->textCursor().selectionStart(); }
     int messages(const char* text) const {
         int n = 0;
         for (const auto& s : seen)
@@ -126,7 +111,7 @@ TEST_P(dialog_find, selects_the_match_or_says_not_found) {
     });
     if (r.start < 0) {
         EXPECT_EQ(status(), ui::u8("見つかりませんでした。"));
-        EXPECT_EQ(form->Editer->textCursor().position(), r.caret) << "the caret moved";
+        EXPECT_EQ(caret_position(), r.caret) << "the caret moved";
         EXPECT_TRUE(selected().isEmpty());
     } else {
         EXPECT_EQ(selection_start(), r.start);
@@ -623,16 +608,16 @@ class line_selection : public find_window, public testing::WithParamInterface<li
 TEST_P(line_selection, selects_the_line_with_its_line_end) {
     const line_row& r = GetParam();
     open();
-    // あ is double-byte; the line breaks are CR LF in the searched text.
+    // あ is double-byte; the line breaks are CR LF in the stored text.
     set_text(ui::u8("ab\n\xE3\x81\x82x\n\nlast\n"));
     set_caret(r.caret);
     form->pp_selline->trigger();
     if (r.start < 0) {
         EXPECT_TRUE(selected().isEmpty());
-        EXPECT_EQ(form->Editer->textCursor().position(), r.caret);
+        EXPECT_EQ(caret_position(), r.caret);
     } else {
         EXPECT_EQ(selection_start(), r.start);
-        EXPECT_EQ(form->Editer->textCursor().selectionEnd(), r.end);
+        EXPECT_EQ(selection_end(), r.end);
     }
 }
 

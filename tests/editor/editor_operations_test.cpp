@@ -18,13 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -90,7 +87,7 @@ TEST_P(editor_operation, whole_text) {
     EXPECT_EQ(text(), ui::u8(r.expected));
     EXPECT_EQ(status(), ui::u8("%1行を処理しました。").arg(r.count));
     EXPECT_TRUE(ed->modified);
-    EXPECT_EQ(form->Editer->textCursor().position(), 0);
+    EXPECT_EQ(form->Editer->caret(), 0u);
     EXPECT_TRUE(temp_files().empty());
 }
 
@@ -131,9 +128,8 @@ TEST_F(editor_window, selection_mode_replaces_only_the_selection) {
     form->tb_select->click();
     EXPECT_TRUE(form->tb_select->isChecked());
     EXPECT_FALSE(form->tb_all->isChecked());
-    QTextCursor cursor(form->Editer->document()->findBlockByNumber(1));
-    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
-    form->Editer->setTextCursor(cursor);
+    const c_text_store& lines = form->Editer->store();
+    form->Editer->set_selection(lines.line_start(1), lines.line_start(2));
     form->sb_trim->click();
     EXPECT_EQ(text(), QStringLiteral("  a\nb\n  c\n"));
     EXPECT_EQ(status(), ui::u8("1行を処理しました。"));
@@ -143,10 +139,7 @@ TEST_F(editor_window, selection_inside_a_line_ends_the_line_there) {
     open();
     set_text(QStringLiteral("keep abc tail\n"));
     form->tb_select->click();
-    QTextCursor cursor(form->Editer->document());
-    cursor.setPosition(5);
-    cursor.setPosition(8, QTextCursor::KeepAnchor);
-    form->Editer->setTextCursor(cursor);
+    select(5, 8);
     form->sb_smallBig->click();
     // The engine ends every line it writes with a line end.
     EXPECT_EQ(text(), QStringLiteral("keep ABC\n tail\n"));
@@ -183,10 +176,8 @@ TEST_F(editor_window, empty_output_empties_the_range) {
     open();
     set_text(QStringLiteral("keep\nabc\ndef\nkeep2"));
     form->tb_select->click();
-    QTextCursor cursor(form->Editer->document()->findBlockByNumber(1));
-    cursor.setPosition(form->Editer->document()->findBlockByNumber(3).position(),
-                       QTextCursor::KeepAnchor);
-    form->Editer->setTextCursor(cursor);
+    const c_text_store& lines = form->Editer->store();
+    form->Editer->set_selection(lines.line_start(1), lines.line_start(3));
     form->sb_ewbun_eng->click();
     EXPECT_EQ(text(), QStringLiteral("keep\nkeep2"));
     EXPECT_EQ(status(), ui::u8("2行を処理しました。"));
@@ -215,10 +206,10 @@ TEST_F(editor_window, whole_text_result_shows_from_the_top) {
     ASSERT_GT(bar->value(), 0);
     form->sb_trim->click();
     EXPECT_EQ(status(), ui::u8("300行を処理しました。"));
-    EXPECT_EQ(form->Editer->textCursor().position(), 0);
-    EXPECT_FALSE(form->Editer->textCursor().hasSelection());
+    EXPECT_EQ(form->Editer->caret(), 0u);
+    EXPECT_FALSE(form->Editer->has_selection());
     EXPECT_EQ(bar->value(), 0);
-    EXPECT_EQ(form->Editer->document()->firstBlock().text(), QStringLiteral("line 0"));
+    EXPECT_EQ(form->Editer->store().line_text(0), "line 0");
 }
 
 TEST_F(editor_window, an_operation_cannot_be_undone) {
@@ -300,53 +291,52 @@ TEST_F(editor_window, a_long_text_is_written_in_pieces_with_the_window_running) 
     EXPECT_EQ(text(), t.without_blank_lines);
     EXPECT_EQ(status(), ui::u8("10000行を処理しました。"));
     EXPECT_TRUE(ed->modified);
-    EXPECT_TRUE(form->Editer->document()->isModified());
-    EXPECT_FALSE(form->Editer->document()->isUndoAvailable());
-    EXPECT_TRUE(form->Editer->isReadOnly());
-    EXPECT_EQ(form->Editer->textCursor().position(), 0);
+    EXPECT_TRUE(form->Editer->is_modified());
+    EXPECT_FALSE(form->Editer->undo_available());
+    EXPECT_TRUE(form->Editer->is_read_only());
+    EXPECT_EQ(form->Editer->caret(), 0u);
     EXPECT_EQ(form->ProgressBar1->value(), form->ProgressBar1->minimum());
 }
 
-// A big file opened in a shown window is laid in in slices: the window's
-// events run meanwhile, and the result is as a text set at once.
-TEST_F(editor_window, a_big_file_opened_in_a_shown_window_is_laid_in_slices) {
+// A big file opened in a shown window holds the file's bytes as they are
+// (mixed line ends, bytes that are not CP932), and saves them back unchanged.
+TEST_F(editor_window, a_big_file_opened_in_a_shown_window_keeps_its_bytes) {
     open();
     form->show();
-    ed->sliced_fill_chars = 1000;
     set_text(QStringLiteral("old text"));
     std::string bytes;
     QString expected;
-    // Enough lines that one slice of the filling cannot take them all.
+    const char* const ends[] = {"\r\n", "\n", "\r"};
     for (int i = 0; i < 30000; ++i) {
-        bytes += "\x8D\x73 " + std::to_string(i) + "\r\n"; // 行 i
+        bytes += "\x8D\x73 " + std::to_string(i) + ends[i % 3]; // 行 i
         expected += ui::u8("行 ") + QString::number(i) + QStringLiteral("\n");
     }
+    bytes += "\x80\xFD";
+    expected += QString(QChar(0xF780)) + QChar(0xF7FD);
     const std::string path = dir.write("big.txt", bytes);
-    bool ran_while_busy = false;
-    QTimer::singleShot(0, form.get(), [&] { ran_while_busy = ed->busy(); });
     ASSERT_EQ(ed->load_file(path, true), 0);
-    EXPECT_TRUE(ran_while_busy);
     EXPECT_FALSE(ed->busy());
-    EXPECT_TRUE(text() == expected) << "the text as the file holds it";
+    EXPECT_TRUE(form->Editer->bytes() == bytes) << "the text as the file holds it";
+    EXPECT_TRUE(text() == expected) << "the text as the screen shows it";
+    EXPECT_EQ(form->Editer->store().line_count(), 30001u);
     EXPECT_FALSE(ed->modified);
-    EXPECT_FALSE(form->Editer->document()->isModified());
-    EXPECT_FALSE(form->Editer->document()->isUndoAvailable());
-    EXPECT_EQ(form->Editer->textCursor().position(), 0);
-    EXPECT_EQ(form->ProgressBar1->value(), form->ProgressBar1->minimum());
+    EXPECT_FALSE(form->Editer->is_modified());
+    EXPECT_FALSE(form->Editer->undo_available());
+    EXPECT_EQ(form->Editer->caret(), 0u);
+    EXPECT_EQ(form->Editer->top_line(), 0u);
     const std::string copy = dir.file("copy.txt");
     ASSERT_EQ(ed->save_file(copy, false), 0);
     EXPECT_EQ(testsupport::temp_dir::read(copy), bytes) << "saved unchanged, byte for byte";
 }
 
-// Every line changed: the text box is emptied and written anew, in the
-// same document with the same settings.
+// Every line changed: the whole text is written anew, and the text box keeps
+// its settings.
 TEST_F(editor_window, a_long_text_rewritten_whole_keeps_the_text_box_settings) {
     open();
     const t_long_text t = long_text(20000);
     set_text(t.without_blank_lines);
     form->tb_wordwrap->click();
     form->tb_readonly->click();
-    const QTextDocument* doc = form->Editer->document();
     const QFont font = form->Editer->font();
     answer = typed("> ");
     form->sb_insrt_head->click();
@@ -355,11 +345,10 @@ TEST_F(editor_window, a_long_text_rewritten_whole_keeps_the_text_box_settings) {
     expected.chop(2);
     EXPECT_EQ(text(), expected);
     EXPECT_EQ(status(), ui::u8("20000行を処理しました。"));
-    EXPECT_EQ(form->Editer->document(), doc);
-    EXPECT_EQ(form->Editer->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_TRUE(form->Editer->isReadOnly());
+    EXPECT_FALSE(form->Editer->word_wrap());
+    EXPECT_TRUE(form->Editer->is_read_only());
     EXPECT_EQ(form->Editer->font(), font);
-    EXPECT_EQ(form->Editer->textCursor().position(), 0);
+    EXPECT_EQ(form->Editer->caret(), 0u);
     EXPECT_TRUE(ed->modified);
 }
 
@@ -368,21 +357,18 @@ TEST_F(editor_window, a_long_selection_is_replaced_alone) {
     const t_long_text t = long_text(6000);
     set_text(t.text);
     form->tb_select->click();
-    QTextDocument* doc = form->Editer->document();
-    const int start = doc->findBlockByNumber(1000).position();
-    const int end = doc->findBlockByNumber(6000).position();
-    QTextCursor range(doc);
-    range.setPosition(start);
-    range.setPosition(end, QTextCursor::KeepAnchor);
-    form->Editer->setTextCursor(range);
+    const c_text_store& lines = form->Editer->store();
+    form->Editer->set_selection(lines.line_start(1000), lines.line_start(6000));
+    const int start = selection_start();
+    const int end = selection_end();
     const QString selected = t.text.mid(start, end - start);
     QString expected_middle = selected;
     expected_middle.replace(QStringLiteral("\n  \n"), QStringLiteral("\n"));
     if (expected_middle.startsWith(QStringLiteral("  \n"))) expected_middle.remove(0, 3);
     form->sb_kugyo->click();
     EXPECT_EQ(text(), t.text.left(start) + expected_middle + t.text.mid(end));
-    EXPECT_EQ(form->Editer->textCursor().position(), start + expected_middle.size());
-    EXPECT_FALSE(form->Editer->textCursor().hasSelection());
+    EXPECT_EQ(caret_position(), start + expected_middle.size());
+    EXPECT_FALSE(form->Editer->has_selection());
 }
 
 TEST_F(editor_window, while_an_operation_runs_others_and_closing_wait) {

@@ -14,9 +14,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QTest>
-#include <QTextCursor>
 #include <QToolButton>
 #include <QUrl>
 #include <filesystem>
@@ -77,9 +75,7 @@ TEST_F(editor_window, shown_text_has_lf_only) {
 TEST_F(editor_window, typed_lines_follow_the_files_line_ends) {
     const std::string path = dir.write("lf.txt", "one\ntwo\n");
     open(path);
-    QTextCursor end(form->Editer->document());
-    end.movePosition(QTextCursor::End);
-    form->Editer->setTextCursor(end);
+    form->Editer->set_caret(form->Editer->bytes().size());
     QTest::keyClicks(form->Editer, "three");
     QTest::keyClick(form->Editer, Qt::Key_Return);
     EXPECT_TRUE(ed->modified);
@@ -385,7 +381,7 @@ TEST_F(editor_window, factory_opens_and_destroys_on_failure) {
     auto* window = dynamic_cast<TWVantrel2*>(made);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->parent(), nullptr);
-    EXPECT_EQ(window->Editer->toPlainText(), QStringLiteral("factory\n"));
+    EXPECT_EQ(window->Editer->plain_text(), QStringLiteral("factory\n"));
     EXPECT_EQ(window->controller()->parent, &main);
 
     c_formctrl no_folders; // the base's opening fails without folders

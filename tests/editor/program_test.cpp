@@ -2,6 +2,7 @@
 // windows of the window factory.
 #include "editor/TWVantrel2.h"
 #include "editor/c_Vantrel2.h"
+#include "editor/c_textbox.h"
 #include "editor/editor_factory.h"
 #include "frame/TMainForm.h"
 #include "frame/c_exectrl.h"
@@ -11,7 +12,6 @@
 #include "support/temp_dir.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ TEST_F(program, starts_with_one_empty_editor_window) {
         auto open = editors();
         ASSERT_EQ(open.size(), 1u);
         EXPECT_EQ(open[0]->windowTitle(), ui::u8("簡易テキスト加工(1)"));
-        EXPECT_TRUE(open[0]->Editer->toPlainText().isEmpty());
+        EXPECT_TRUE(open[0]->Editer->plain_text().isEmpty());
     }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(editors().empty()) << "the frame takes its windows with it";
@@ -70,7 +70,7 @@ TEST_F(program, opens_each_file_argument_in_its_own_editor_in_order) {
     ASSERT_EQ(open.size(), 2u);
     QStringList texts;
     for (auto* e : open)
-        texts << e->Editer->toPlainText();
+        texts << e->Editer->plain_text();
     QStringList expected{ui::u8("漢字\n"), QStringLiteral("second\n")};
     texts.sort();
     expected.sort();

@@ -4,9 +4,9 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 namespace edtest {
 
@@ -55,11 +55,55 @@ void editor_window::close_window() {
 }
 
 QString editor_window::text() const {
-    return form->Editer->toPlainText();
+    return form->Editer->plain_text();
 }
 
 void editor_window::set_text(const QString& t) {
-    form->Editer->setPlainText(t);
+    form->Editer->set_plain_text(t);
+}
+
+int editor_window::screen_position(std::size_t byte_offset) const {
+    const std::string& bytes = form->Editer->bytes();
+    return static_cast<int>(ui::to_qt_lines(std::string_view(bytes).substr(0, byte_offset)).size());
+}
+
+std::size_t editor_window::byte_offset(int position) const {
+    // The last offset whose prefix is no longer than position on the
+    // screen: past a whole character or line end, never inside one.
+    std::size_t low = 0;
+    std::size_t high = form->Editer->bytes().size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low + 1) / 2;
+        if (screen_position(middle) <= position)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+int editor_window::caret_position() const {
+    return screen_position(form->Editer->caret());
+}
+
+int editor_window::selection_start() const {
+    return screen_position(form->Editer->selection_start());
+}
+
+int editor_window::selection_end() const {
+    return screen_position(form->Editer->selection_end());
+}
+
+void editor_window::set_caret(int position) {
+    form->Editer->set_caret(byte_offset(position));
+}
+
+void editor_window::select(int start, int end) {
+    form->Editer->set_selection(byte_offset(start), byte_offset(end));
+}
+
+QString editor_window::selected() const {
+    return form->Editer->selected_text();
 }
 
 QString editor_window::status() const {

@@ -5,11 +5,13 @@
 
 #include "editor/TWVantrel2.h"
 #include "editor/c_Vantrel2.h"
+#include "editor/c_textbox.h"
 #include "frame/c_formctrl.h"
 #include "platform/ui/ui_dialogs.h"
 #include "support/temp_dir.h"
 
 #include <QString>
+#include <cstddef>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -48,7 +50,21 @@ class editor_window : public testing::Test {
     // The text box as system text with LF line ends, and as Qt text.
     std::string shown() const { return ed->shown_text(); }
     QString text() const;
+    // A new text; each LF becomes the text's line end (CR LF by default).
     void set_text(const QString& text);
+
+    // The text box counts bytes of the stored text (a CR LF is two); tests
+    // state positions as on the screen, where a line end counts one.
+    int screen_position(std::size_t byte_offset) const;
+    std::size_t byte_offset(int screen_position) const;
+    // Caret and selection in screen positions.
+    int caret_position() const;
+    int selection_start() const;
+    int selection_end() const;
+    void set_caret(int position);
+    void select(int start, int end);
+    // The selection as screen text (LF line ends).
+    QString selected() const;
     // The third status pane (results of actions).
     QString status() const;
     // Files left in the engine's temporary folder.
