@@ -3,12 +3,15 @@
 #include "platform/ui/ui_text.h"
 
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -30,6 +33,7 @@ c_textbox::c_textbox(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
+    viewport()->setAcceptDrops(true);
     verticalScrollBar()->setSingleStep(1);
     horizontalScrollBar()->setSingleStep(20);
     const int flash = QGuiApplication::styleHints()->cursorFlashTime();
@@ -58,6 +62,7 @@ void c_textbox::set_text(std::string bytes) {
     wanted_x_ = -1;
     undo_.clear();
     redo_.clear();
+    clean_id_ = 0;
     preedit_.clear();
     preedit_formats_.clear();
     top_line_ = 0;
@@ -85,6 +90,8 @@ void c_textbox::replace_range(std::size_t from, std::size_t to, std::string_view
     store_.replace(from, to, with);
     undo_.clear();
     redo_.clear();
+    // No undo leads back to the saved text any more.
+    clean_id_ = k_never_clean;
     after_change(from + with.size());
 }
 
@@ -93,10 +100,7 @@ QString c_textbox::plain_text() const {
 }
 
 void c_textbox::set_plain_text(const QString& text) {
-    QString lines = text;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    set_text(ui::to_sjis_lines(lines, store_.new_line()));
+    set_text(system_lines(text));
 }
 
 std::string_view c_textbox::selected_bytes() const {
@@ -136,12 +140,14 @@ void c_textbox::edit(std::size_t from, std::size_t to, std::string_view with, bo
     e.caret_before = caret_;
     e.anchor_before = anchor_;
     e.typing = typing;
+    e.id = next_id_++;
     store_.replace(from, to, with);
     redo_.clear();
-    // Typed characters one after another undo together, as a word.
+    // Typed characters one after another undo together, as a word (not
+    // into the record the text was saved at).
     if (typing && e.removed.empty() && !undo_.empty()) {
         t_edit& last = undo_.back();
-        if (last.typing && last.at + last.inserted.size() == from) {
+        if (last.typing && last.at + last.inserted.size() == from && last.id != clean_id_) {
             last.inserted += with;
             after_change(from + with.size());
             return;
@@ -154,7 +160,7 @@ void c_textbox::edit(std::size_t from, std::size_t to, std::string_view with, bo
 void c_textbox::after_change(std::size_t caret) {
     caret_ = anchor_ = std::min(caret, store_.size());
     wanted_x_ = -1;
-    set_modified(true);
+    update_modified();
     update_bars();
     ensure_caret_visible();
     viewport()->update();
@@ -198,22 +204,36 @@ void c_textbox::cut() {
 
 void c_textbox::paste() {
     if (read_only_) return;
-    QString text = QGuiApplication::clipboard()->text();
+    const QString text = QGuiApplication::clipboard()->text();
     if (text.isEmpty()) return;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    edit(selection_start(), selection_end(), ui::to_sjis_lines(text, store_.new_line()), false);
+    edit(selection_start(), selection_end(), system_lines(text), false);
 }
 
 void c_textbox::insert_typed(const QString& text) {
     if (read_only_) return;
-    QString lines = text;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+    edit(selection_start(), selection_end(), system_lines(text), true);
+}
+
+std::string c_textbox::system_lines(QString text) const {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    edit(selection_start(), selection_end(), ui::to_sjis_lines(lines, store_.new_line()), true);
+    return ui::to_sjis_lines(text, store_.new_line());
+}
+
+void c_textbox::offer_selection() const {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (has_selection() && clipboard->supportsSelection())
+        clipboard->setText(selected_text(), QClipboard::Selection);
 }
 
 void c_textbox::set_modified(bool on) {
+    clean_id_ = on ? k_never_clean : top_id();
+    update_modified();
+}
+
+void c_textbox::update_modified() {
+    // Undoing or redoing back to the saved text makes it unmodified again.
+    const bool on = top_id() != clean_id_;
     if (modified_ == on) return;
     modified_ = on;
     emit modificationChanged(on);
@@ -688,7 +708,23 @@ void c_textbox::keyPressEvent(QKeyEvent* event) {
     event->ignore();
 }
 
+void c_textbox::keyReleaseEvent(QKeyEvent* event) {
+    // A selection made with Shift and the arrows is offered when Shift goes up.
+    if (event->key() == Qt::Key_Shift) offer_selection();
+    QAbstractScrollArea::keyReleaseEvent(event);
+}
+
 void c_textbox::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::MiddleButton) {
+        // The desktop's primary selection goes where the middle button is.
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (read_only_ || !clipboard->supportsSelection()) return;
+        const QString text = clipboard->text(QClipboard::Selection);
+        if (text.isEmpty()) return;
+        const std::size_t at = offset_at(event->position().toPoint());
+        edit(at, at, system_lines(text), false);
+        return;
+    }
     if (event->button() != Qt::LeftButton) return;
     setFocus(Qt::MouseFocusReason);
     selecting_ = true;
@@ -708,6 +744,7 @@ void c_textbox::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     selecting_ = false;
     drag_scroll_.stop();
+    offer_selection();
 }
 
 void c_textbox::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -729,6 +766,29 @@ void c_textbox::mouseDoubleClickEvent(QMouseEvent* event) {
     anchor_ = laid->offsets[static_cast<std::size_t>(start)];
     move_caret(laid->offsets[static_cast<std::size_t>(end)], true);
     selecting_ = false;
+    offer_selection();
+}
+
+void c_textbox::dragEnterEvent(QDragEnterEvent* event) {
+    // Text from other programs; files are the window's affair.
+    if (!read_only_ && event->mimeData()->hasText() && !event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void c_textbox::dragMoveEvent(QDragMoveEvent* event) {
+    if (read_only_ || !event->mimeData()->hasText() || event->mimeData()->hasUrls()) return;
+    event->acceptProposedAction();
+    // The caret shows where the text will go.
+    move_caret(offset_at(event->position().toPoint()), false);
+}
+
+void c_textbox::dropEvent(QDropEvent* event) {
+    if (read_only_ || !event->mimeData()->hasText() || event->mimeData()->hasUrls()) return;
+    const std::size_t at = offset_at(event->position().toPoint());
+    const std::string bytes = system_lines(event->mimeData()->text());
+    edit(at, at, bytes, false);
+    set_selection(at, at + bytes.size());
+    event->acceptProposedAction();
 }
 
 void c_textbox::focusInEvent(QFocusEvent* event) {

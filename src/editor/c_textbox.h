@@ -18,6 +18,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,6 +89,7 @@ class c_textbox : public QAbstractScrollArea {
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -95,6 +97,9 @@ class c_textbox : public QAbstractScrollArea {
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void changeEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool focusNextPrevChild(bool next) override;
@@ -122,7 +127,12 @@ class c_textbox : public QAbstractScrollArea {
         std::size_t caret_before = 0;
         std::size_t anchor_before = 0;
         bool typing = false;
+        std::uint64_t id = 0;
     };
+    static constexpr std::uint64_t k_never_clean = ~std::uint64_t{0};
+    // The record on top of the undo history; 0 when it is empty.
+    std::uint64_t top_id() const { return undo_.empty() ? 0 : undo_.back().id; }
+    void update_modified();
 
     std::unique_ptr<t_laid_line> lay_out(std::size_t line, bool with_preedit) const;
     int rows_of(std::size_t line) const;
@@ -148,6 +158,10 @@ class c_textbox : public QAbstractScrollArea {
     // [from, to).
     void edit(std::size_t from, std::size_t to, std::string_view with, bool typing);
     void insert_typed(const QString& text);
+    // Screen text as bytes with the text's own line end.
+    std::string system_lines(QString text) const;
+    // The selection as the desktop's primary selection (middle-click paste).
+    void offer_selection() const;
     void after_change(std::size_t caret);
     void blink();
 
@@ -169,6 +183,9 @@ class c_textbox : public QAbstractScrollArea {
     QList<QTextLayout::FormatRange> preedit_formats_;
     std::vector<t_edit> undo_;
     std::vector<t_edit> redo_;
+    std::uint64_t next_id_ = 1;
+    // The top record when the text was saved or set.
+    std::uint64_t clean_id_ = 0;
     QTimer blink_;
     QTimer drag_scroll_;
     QPoint drag_point_;

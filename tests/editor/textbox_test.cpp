@@ -8,8 +8,10 @@
 #include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -282,16 +284,56 @@ TEST_F(textbox, a_long_line_wraps_at_the_view_and_scrolls_sideways_without_wrap)
     EXPECT_EQ(box->horizontalScrollBar()->value(), 0);
 }
 
-TEST_F(textbox, modified_follows_edits_and_new_texts) {
+TEST_F(textbox, modified_follows_edits_undo_back_to_the_saved_text_and_new_texts) {
     std::vector<bool> seen;
     QObject::connect(box.get(), &c_textbox::modificationChanged,
                      [&](bool on) { seen.push_back(on); });
     box->set_text("a");
+    box->set_caret(1);
     QTest::keyClicks(box.get(), "b");
+    EXPECT_TRUE(box->is_modified());
+    box->undo();
+    EXPECT_FALSE(box->is_modified()) << "back at the text as it was set";
+    box->redo();
+    EXPECT_TRUE(box->is_modified());
+    box->set_modified(false); // saved here
+    QTest::keyClicks(box.get(), "c");
+    EXPECT_EQ(box->bytes(), "abc");
+    box->undo();
+    EXPECT_EQ(box->bytes(), "ab") << "typing after a save starts a new record";
+    EXPECT_FALSE(box->is_modified());
+    box->replace_range(0, 1, "x", false);
     EXPECT_TRUE(box->is_modified());
     box->set_text("c");
     EXPECT_FALSE(box->is_modified());
-    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+    EXPECT_EQ(seen, (std::vector<bool>{true, false, true, false, true, false, true, false}));
+}
+
+TEST_F(textbox, text_dropped_from_another_program_goes_where_it_is_dropped) {
+    box->set_word_wrap(false);
+    box->set_text("first\nsecond");
+    QMimeData text;
+    text.setText(QStringLiteral("A\nB"));
+    const QPoint at(2, line_y(1));
+    QDragEnterEvent enter(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box->viewport(), &drop);
+    EXPECT_EQ(box->bytes(), "first\nA\nBsecond");
+    EXPECT_EQ(box->selected_text(), QStringLiteral("A\nB"));
+
+    // Files are not text for the box, nor is anything in read-only mode.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/x.txt"))});
+    files.setText(QStringLiteral("/tmp/x.txt"));
+    QDragEnterEvent file_enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box->viewport(), &file_enter);
+    EXPECT_FALSE(file_enter.isAccepted());
+    box->set_read_only(true);
+    QDropEvent read_only_drop(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box->viewport(), &read_only_drop);
+    EXPECT_EQ(box->bytes(), "first\nA\nBsecond");
 }
 
 } // namespace
