@@ -20,13 +20,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// A line that never wraps is laid out this wide.
-constexpr qreal k_unwrapped_width = 1.0e7;
-
-} // namespace
-
 c_textbox::c_textbox(QWidget* parent) : QAbstractScrollArea(parent) {
     setAttribute(Qt::WA_InputMethodEnabled, true);
     setFocusPolicy(Qt::WheelFocus);
@@ -58,6 +51,7 @@ c_textbox::~c_textbox() = default;
 
 void c_textbox::set_text(std::string bytes) {
     store_.assign(std::move(bytes));
+    forget_layouts();
     caret_ = anchor_ = 0;
     wanted_x_ = -1;
     undo_.clear();
@@ -65,8 +59,7 @@ void c_textbox::set_text(std::string bytes) {
     clean_id_ = 0;
     preedit_.clear();
     preedit_formats_.clear();
-    top_line_ = 0;
-    top_row_ = 0;
+    top_ = t_row{};
     update_bars();
     set_top(t_row{});
     horizontalScrollBar()->setValue(0);
@@ -88,6 +81,7 @@ void c_textbox::replace_range(std::size_t from, std::size_t to, std::string_view
         return;
     }
     store_.replace(from, to, with);
+    forget_layouts();
     undo_.clear();
     redo_.clear();
     // No undo leads back to the saved text any more.
@@ -142,6 +136,7 @@ void c_textbox::edit(std::size_t from, std::size_t to, std::string_view with, bo
     e.typing = typing;
     e.id = next_id_++;
     store_.replace(from, to, with);
+    forget_layouts();
     redo_.clear();
     // Typed characters one after another undo together, as a word (not
     // into the record the text was saved at).
@@ -173,6 +168,7 @@ void c_textbox::undo() {
     t_edit e = std::move(undo_.back());
     undo_.pop_back();
     store_.replace(e.at, e.at + e.inserted.size(), e.removed);
+    forget_layouts();
     const std::size_t caret = e.caret_before;
     const std::size_t anchor = e.anchor_before;
     redo_.push_back(std::move(e));
@@ -186,6 +182,7 @@ void c_textbox::redo() {
     t_edit e = std::move(redo_.back());
     redo_.pop_back();
     store_.replace(e.at, e.at + e.removed.size(), e.inserted);
+    forget_layouts();
     const std::size_t caret = e.at + e.inserted.size();
     e.typing = false;
     undo_.push_back(std::move(e));
@@ -248,7 +245,8 @@ void c_textbox::set_read_only(bool on) {
 void c_textbox::set_word_wrap(bool on) {
     if (wrap_ == on) return;
     wrap_ = on;
-    top_row_ = 0;
+    forget_layouts();
+    top_ = t_row{top_.line, 0, 0};
     horizontalScrollBar()->setValue(0);
     update_bars();
     ensure_caret_visible();
@@ -257,183 +255,44 @@ void c_textbox::set_word_wrap(bool on) {
 
 // ---- characters
 
-int c_textbox::unit_of(const t_laid_line& laid, std::size_t offset) {
-    const auto it = std::lower_bound(laid.offsets.begin(), laid.offsets.end(), offset);
-    return static_cast<int>(std::min<std::ptrdiff_t>(
-        it - laid.offsets.begin(), static_cast<std::ptrdiff_t>(laid.offsets.size()) - 1));
-}
-
 std::size_t c_textbox::snap(std::size_t offset) const {
     offset = std::min(offset, store_.size());
     const std::size_t line = store_.line_of(offset);
     const std::size_t end = store_.content_end(line);
     if (offset >= end) return offset == store_.line_limit(line) ? offset : end;
-    std::vector<std::size_t> offsets;
-    ui::to_qt_mapped(store_.line_text(line), store_.line_start(line), offsets);
     // The start of the character holding offset.
-    const auto it = std::upper_bound(offsets.begin(), offsets.end(), offset);
-    return *(it - 1);
+    const auto made = laid(line, segment_of(line, offset));
+    return *(std::upper_bound(made->offsets.begin(), made->offsets.end(), offset) - 1);
 }
 
 std::size_t c_textbox::next_char(std::size_t offset) const {
     const std::size_t line = store_.line_of(offset);
     if (offset >= store_.content_end(line)) return store_.line_limit(line);
-    std::vector<std::size_t> offsets;
-    ui::to_qt_mapped(store_.line_text(line), store_.line_start(line), offsets);
-    return *std::upper_bound(offsets.begin(), offsets.end(), offset);
+    const auto made = laid(line, segment_of(line, offset));
+    return *std::upper_bound(made->offsets.begin(), made->offsets.end(), offset);
 }
 
 std::size_t c_textbox::previous_char(std::size_t offset) const {
     const std::size_t line = store_.line_of(offset);
     if (offset == store_.line_start(line)) return line == 0 ? 0 : store_.content_end(line - 1);
-    std::vector<std::size_t> offsets;
-    ui::to_qt_mapped(store_.line_text(line), store_.line_start(line), offsets);
-    return *(std::lower_bound(offsets.begin(), offsets.end(), offset) - 1);
+    // A segment's start steps back into the segment before.
+    const auto made = laid(line, segment_of(line, offset - 1));
+    return *(std::lower_bound(made->offsets.begin(), made->offsets.end(), offset) - 1);
 }
 
 std::size_t c_textbox::word_edge(std::size_t offset, bool forward) const {
     const std::size_t line = store_.line_of(offset);
     if (forward && offset >= store_.content_end(line)) return next_char(offset);
     if (!forward && offset == store_.line_start(line)) return previous_char(offset);
-    const auto laid = lay_out(line, false);
-    const int unit = unit_of(*laid, offset);
-    const int to = forward ? laid->layout.nextCursorPosition(unit, QTextLayout::SkipWords)
-                           : laid->layout.previousCursorPosition(unit, QTextLayout::SkipWords);
-    return laid->offsets[static_cast<std::size_t>(
-        std::clamp(to, 0, static_cast<int>(laid->offsets.size()) - 1))];
+    const auto made = laid(line, segment_of(line, forward ? offset : offset - 1));
+    const int unit = unit_of(*made, offset);
+    const int to = forward ? made->layout.nextCursorPosition(unit, QTextLayout::SkipWords)
+                           : made->layout.previousCursorPosition(unit, QTextLayout::SkipWords);
+    return made->offsets[static_cast<std::size_t>(
+        std::clamp(to, 0, static_cast<int>(made->offsets.size()) - 1))];
 }
 
-// ---- layout
-
-qreal c_textbox::row_height() const {
-    return std::max<qreal>(1, QFontMetricsF(font()).height());
-}
-
-qreal c_textbox::text_width() const {
-    return std::max<qreal>(8, viewport()->width() - 2 * left_margin());
-}
-
-int c_textbox::page_lines() const {
-    return static_cast<int>(viewport()->height() / row_height());
-}
-
-std::unique_ptr<c_textbox::t_laid_line> c_textbox::lay_out(std::size_t line,
-                                                           bool with_preedit) const {
-    auto laid = std::make_unique<t_laid_line>();
-    const QString text =
-        ui::to_qt_mapped(store_.line_text(line), store_.line_start(line), laid->offsets);
-    QTextLayout& layout = laid->layout;
-    layout.setText(text);
-    layout.setFont(font());
-    QTextOption option;
-    option.setWrapMode(wrap_ ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    option.setTabStopDistance(QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')) * 8);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    if (with_preedit && !preedit_.isEmpty() && store_.line_of(caret_) == line) {
-        const int at = unit_of(*laid, caret_);
-        layout.setPreeditArea(at, preedit_);
-        QList<QTextLayout::FormatRange> formats = preedit_formats_;
-        for (QTextLayout::FormatRange& f : formats)
-            f.start += at;
-        layout.setFormats(formats);
-    }
-    layout.beginLayout();
-    qreal y = 0;
-    while (true) {
-        QTextLine row = layout.createLine();
-        if (!row.isValid()) break;
-        row.setLineWidth(wrap_ ? text_width() : k_unwrapped_width);
-        row.setPosition(QPointF(0, y));
-        y += row.height();
-    }
-    layout.endLayout();
-    laid->height = y;
-    return laid;
-}
-
-int c_textbox::rows_of(std::size_t line) const {
-    if (!wrap_) return 1;
-    return std::max(1, lay_out(line, false)->layout.lineCount());
-}
-
-bool c_textbox::step_row(t_row& row, int delta) const {
-    for (; delta > 0; --delta) {
-        if (row.row + 1 < rows_of(row.line)) {
-            ++row.row;
-        } else if (row.line + 1 < store_.line_count()) {
-            ++row.line;
-            row.row = 0;
-        } else {
-            return false;
-        }
-    }
-    for (; delta < 0; ++delta) {
-        if (row.row > 0) {
-            --row.row;
-        } else if (row.line > 0) {
-            --row.line;
-            row.row = rows_of(row.line) - 1;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-c_textbox::t_row c_textbox::caret_row(qreal* x) const {
-    t_row r;
-    r.line = store_.line_of(caret_);
-    const auto laid = lay_out(r.line, false);
-    const int unit = unit_of(*laid, caret_);
-    const QTextLine row = laid->layout.lineForTextPosition(unit);
-    if (row.isValid()) {
-        r.row = row.lineNumber();
-        if (x) *x = row.cursorToX(unit);
-    } else if (x) {
-        *x = 0;
-    }
-    return r;
-}
-
-std::size_t c_textbox::offset_in_row(t_row row, qreal x) const {
-    const auto laid = lay_out(row.line, false);
-    const QTextLine line = laid->layout.lineAt(std::min(row.row, laid->layout.lineCount() - 1));
-    if (!line.isValid()) return store_.line_start(row.line);
-    int unit = line.xToCursor(x);
-    // The end of a wrapped row is the next row's start: stay on this row.
-    if (row.row + 1 < laid->layout.lineCount() && unit >= line.textStart() + line.textLength())
-        unit = std::max(line.textStart(), line.textStart() + line.textLength() - 1);
-    return laid->offsets[static_cast<std::size_t>(unit)];
-}
-
-std::size_t c_textbox::offset_at(const QPoint& point) const {
-    const qreal dx = left_margin() - horizontalScrollBar()->value();
-    if (point.y() < 0) {
-        t_row top{top_line_, top_row_};
-        return offset_in_row(top, point.x() - dx);
-    }
-    qreal y = 0;
-    for (std::size_t line = top_line_; line < store_.line_count(); ++line) {
-        const auto laid = lay_out(line, false);
-        qreal top = y;
-        if (line == top_line_ && top_row_ > 0)
-            top -= laid->layout.lineAt(std::min(top_row_, laid->layout.lineCount() - 1)).y();
-        const bool last = line + 1 == store_.line_count();
-        if (point.y() < top + laid->height || last) {
-            const int rows = laid->layout.lineCount();
-            int r = 0;
-            while (r + 1 < rows &&
-                   point.y() >= top + laid->layout.lineAt(r).y() + laid->layout.lineAt(r).height())
-                ++r;
-            return offset_in_row(t_row{line, r}, point.x() - dx);
-        }
-        y = top + laid->height;
-    }
-    return store_.size();
-}
-
-// ---- caret and view
+// ---- caret
 
 void c_textbox::move_caret(std::size_t to, bool keep_anchor, bool keep_x) {
     caret_ = to;
@@ -447,97 +306,6 @@ void c_textbox::move_caret(std::size_t to, bool keep_anchor, bool keep_x) {
     if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
 }
 
-void c_textbox::set_top(t_row top) {
-    const int most = verticalScrollBar()->maximum();
-    if (top.line > static_cast<std::size_t>(most)) top = t_row{static_cast<std::size_t>(most), 0};
-    top_line_ = top.line;
-    top_row_ = top.row;
-    setting_top_ = true;
-    verticalScrollBar()->setValue(static_cast<int>(top.line));
-    setting_top_ = false;
-    viewport()->update();
-}
-
-void c_textbox::scrollContentsBy(int, int) {
-    if (!setting_top_) {
-        top_line_ = static_cast<std::size_t>(std::max(0, verticalScrollBar()->value()));
-        top_row_ = 0;
-    }
-    viewport()->update();
-}
-
-void c_textbox::ensure_caret_visible() {
-    qreal x = 0;
-    const t_row caret = caret_row(&x);
-    const int rows = std::max(1, page_lines());
-    if (caret.line < top_line_ || (caret.line == top_line_ && caret.row < top_row_)) {
-        set_top(caret);
-    } else {
-        t_row r{top_line_, top_row_};
-        bool seen = false;
-        for (int k = 0; k < rows; ++k) {
-            if (r.line == caret.line && r.row == caret.row) {
-                seen = true;
-                break;
-            }
-            if (r.line > caret.line || !step_row(r, 1)) break;
-        }
-        if (!seen) {
-            t_row top = caret;
-            step_row(top, -(rows - 1));
-            set_top(top);
-        }
-    }
-    if (!wrap_) {
-        QScrollBar* bar = horizontalScrollBar();
-        const int at = static_cast<int>(std::lround(x));
-        const int width = viewport()->width() - 2 * static_cast<int>(left_margin());
-        if (at < bar->value())
-            bar->setValue(std::max(0, at - width / 4));
-        else if (at > bar->value() + width)
-            bar->setValue(at - width + width / 4);
-    }
-}
-
-void c_textbox::update_bars() {
-    QScrollBar* v = verticalScrollBar();
-    const int rows = std::max(1, page_lines());
-    const std::size_t count = store_.line_count();
-    // The top line that shows the text's end at the view's bottom.
-    std::size_t last_top = 0;
-    if (!wrap_) {
-        last_top =
-            count > static_cast<std::size_t>(rows) ? count - static_cast<std::size_t>(rows) : 0;
-    } else {
-        t_row r{count - 1, rows_of(count - 1) - 1};
-        step_row(r, -(rows - 1));
-        last_top = r.row == 0 ? r.line : r.line + 1;
-        last_top = std::min(last_top, count - 1);
-    }
-    setting_top_ = true;
-    v->setRange(0, static_cast<int>(std::min<std::size_t>(last_top, INT32_MAX)));
-    v->setPageStep(rows);
-    v->setSingleStep(1);
-    v->setValue(static_cast<int>(top_line_));
-    setting_top_ = false;
-    if (top_line_ > last_top) {
-        top_line_ = last_top;
-        top_row_ = 0;
-    }
-
-    QScrollBar* h = horizontalScrollBar();
-    if (wrap_) {
-        h->setRange(0, 0);
-    } else {
-        // Shift-JIS bytes are half-width cells: a line of n bytes is about n
-        // half-width characters wide.
-        const qreal cell = QFontMetricsF(font()).horizontalAdvance(QLatin1Char('x'));
-        const qreal wide = static_cast<qreal>(store_.widest()) * cell + 2 * left_margin();
-        h->setRange(0, std::max(0, static_cast<int>(std::ceil(wide)) - viewport()->width()));
-        h->setPageStep(viewport()->width());
-    }
-}
-
 void c_textbox::blink() {
     caret_shown_ = !caret_shown_;
     viewport()->update();
@@ -545,60 +313,10 @@ void c_textbox::blink() {
 
 // ---- events
 
-void c_textbox::paintEvent(QPaintEvent*) {
-    QPainter painter(viewport());
-    const qreal dx = left_margin() - horizontalScrollBar()->value();
-    const qreal height = viewport()->height();
-    const std::size_t from = selection_start();
-    const std::size_t to = selection_end();
-    const std::size_t caret_line = store_.line_of(caret_);
-    const QPalette& pal = palette();
-    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
-    painter.setPen(pal.color(QPalette::Text));
-    qreal y = 0;
-    for (std::size_t line = top_line_; line < store_.line_count() && y < height; ++line) {
-        const auto laid = lay_out(line, true);
-        qreal top = y;
-        if (line == top_line_ && top_row_ > 0)
-            top -= laid->layout.lineAt(std::min(top_row_, laid->layout.lineCount() - 1)).y();
-        const std::size_t start = store_.line_start(line);
-        const std::size_t end = store_.content_end(line);
-        const bool preedit = !preedit_.isEmpty() && line == caret_line;
-        const int preedit_at = preedit ? unit_of(*laid, caret_) : 0;
-        auto shown_unit = [&](std::size_t offset) {
-            const int u = unit_of(*laid, offset);
-            return preedit && u >= preedit_at ? u + static_cast<int>(preedit_.size()) : u;
-        };
-        QList<QTextLayout::FormatRange> selection;
-        if (from < to && from <= end && to > start) {
-            QTextLayout::FormatRange range;
-            range.start = shown_unit(std::max(from, start));
-            range.length = shown_unit(std::min(to, end)) - range.start;
-            range.format.setBackground(pal.brush(group, QPalette::Highlight));
-            range.format.setForeground(pal.brush(group, QPalette::HighlightedText));
-            if (range.length > 0) selection.append(range);
-        }
-        laid->layout.draw(&painter, QPointF(dx, top), selection);
-        // A selected line end shows as a small block after the text.
-        if (from < to && from <= end && to > end && end < store_.line_limit(line)) {
-            const QTextLine last = laid->layout.lineAt(laid->layout.lineCount() - 1);
-            const qreal x = dx + last.naturalTextWidth();
-            painter.fillRect(QRectF(x, top + last.y(),
-                                    QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')),
-                                    last.height()),
-                             pal.brush(group, QPalette::Highlight));
-        }
-        if (line == caret_line && caret_shown_ && hasFocus()) {
-            const int unit = shown_unit(caret_) -
-                             (preedit ? static_cast<int>(preedit_.size()) - preedit_caret_ : 0);
-            laid->layout.drawCursor(&painter, QPointF(dx, top), unit, 1);
-        }
-        y = top + laid->height;
-    }
-}
-
 void c_textbox::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    // Rows wrap at the view's width.
+    if (wrap_) forget_layouts();
     update_bars();
 }
 
@@ -647,7 +365,7 @@ void c_textbox::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_PageDown: {
         const int rows = std::max(1, page_lines() - 1);
         const int delta = event->key() == Qt::Key_PageUp ? -rows : rows;
-        t_row top{top_line_, top_row_};
+        t_row top = top_;
         step_row(top, delta);
         set_top(top);
         return vertical(delta);
@@ -656,15 +374,17 @@ void c_textbox::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_End: {
         const bool home = event->key() == Qt::Key_Home;
         if (ctrl) return move_caret(home ? 0 : store_.size(), shift);
+        // The ends of the caret's row.
         const t_row row = caret_row(nullptr);
-        const auto laid = lay_out(row.line, false);
-        const QTextLine line = laid->layout.lineAt(row.row);
-        std::size_t to = store_.line_start(row.line);
+        const auto made = laid(row.line, row.segment);
+        const QTextLine line = made->layout.lineAt(row.row);
+        std::size_t to = made->offsets.front();
         if (line.isValid()) {
             int unit = home ? line.textStart() : line.textStart() + line.textLength();
-            if (!home && row.row + 1 < laid->layout.lineCount())
+            const bool last_row = row.row + 1 >= made->layout.lineCount();
+            if (!home && (!last_row || made->offsets.back() < store_.content_end(row.line)))
                 unit = std::max(line.textStart(), unit - 1);
-            to = laid->offsets[static_cast<std::size_t>(unit)];
+            to = made->offsets[static_cast<std::size_t>(unit)];
         }
         return move_caret(to, shift);
     }
@@ -751,10 +471,10 @@ void c_textbox::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const std::size_t at = offset_at(event->position().toPoint());
     const std::size_t line = store_.line_of(at);
-    const auto laid = lay_out(line, false);
-    const QString text = laid->layout.text();
+    const auto made = laid(line, segment_of(line, at));
+    const QString text = made->layout.text();
     if (text.isEmpty()) return;
-    const int unit = std::min(unit_of(*laid, at), static_cast<int>(text.size()) - 1);
+    const int unit = std::min(unit_of(*made, at), static_cast<int>(text.size()) - 1);
     QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
     words.setPosition(unit);
     int start = unit;
@@ -763,8 +483,8 @@ void c_textbox::mouseDoubleClickEvent(QMouseEvent* event) {
     words.setPosition(unit);
     int end = static_cast<int>(words.toNextBoundary());
     if (end < 0) end = static_cast<int>(text.size());
-    anchor_ = laid->offsets[static_cast<std::size_t>(start)];
-    move_caret(laid->offsets[static_cast<std::size_t>(end)], true);
+    anchor_ = made->offsets[static_cast<std::size_t>(start)];
+    move_caret(made->offsets[static_cast<std::size_t>(end)], true);
     selecting_ = false;
     offer_selection();
 }
@@ -807,6 +527,7 @@ void c_textbox::focusOutEvent(QFocusEvent* event) {
 void c_textbox::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
+        forget_layouts();
         update_bars();
         ensure_caret_visible();
     }
@@ -823,14 +544,15 @@ void c_textbox::inputMethodEvent(QInputMethodEvent* event) {
         std::size_t from = selection_start();
         std::size_t to = selection_end();
         if (event->replacementLength() > 0 || event->replacementStart() != 0) {
-            // A replacement around the caret, in units of the caret's line.
+            // A replacement around the caret, in units of the text the
+            // input method was given (the caret's segment).
             const std::size_t line = store_.line_of(caret_);
-            const auto laid = lay_out(line, false);
-            const int last = static_cast<int>(laid->offsets.size()) - 1;
-            const int a = std::clamp(unit_of(*laid, caret_) + event->replacementStart(), 0, last);
+            const auto made = laid(line, segment_of(line, caret_));
+            const int last = static_cast<int>(made->offsets.size()) - 1;
+            const int a = std::clamp(unit_of(*made, caret_) + event->replacementStart(), 0, last);
             const int b = std::clamp(a + event->replacementLength(), a, last);
-            from = laid->offsets[static_cast<std::size_t>(a)];
-            to = laid->offsets[static_cast<std::size_t>(b)];
+            from = made->offsets[static_cast<std::size_t>(a)];
+            to = made->offsets[static_cast<std::size_t>(b)];
         }
         edit(from, to, ui::to_sjis(event->commitString()), true);
     }
@@ -857,6 +579,7 @@ void c_textbox::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 QVariant c_textbox::inputMethodQuery(Qt::InputMethodQuery query) const {
+    // The input method sees the caret's segment of its line.
     const std::size_t line = store_.line_of(caret_);
     switch (query) {
     case Qt::ImEnabled:
@@ -865,32 +588,16 @@ QVariant c_textbox::inputMethodQuery(Qt::InputMethodQuery query) const {
         return font();
     case Qt::ImHints:
         return static_cast<int>(inputMethodHints());
-    case Qt::ImCursorRectangle: {
-        const auto laid = lay_out(line, false);
-        const int unit = unit_of(*laid, caret_);
-        const QTextLine row = laid->layout.lineForTextPosition(unit);
-        qreal y = 0;
-        for (std::size_t l = top_line_; l < line && y < viewport()->height(); ++l)
-            y += lay_out(l, false)->height;
-        if (top_row_ > 0 && line >= top_line_)
-            y -= lay_out(top_line_, false)->layout.lineAt(top_row_).y();
-        const qreal x = left_margin() - horizontalScrollBar()->value() +
-                        (row.isValid() ? row.cursorToX(unit) : 0);
-        const QRectF rect(x, y + (row.isValid() ? row.y() : 0), 1,
-                          row.isValid() ? row.height() : row_height());
-        return rect.toRect().translated(viewport()->pos());
-    }
+    case Qt::ImCursorRectangle:
+        return caret_rect().translated(viewport()->pos());
     case Qt::ImCursorPosition:
     case Qt::ImAnchorPosition: {
-        std::vector<std::size_t> offsets;
-        ui::to_qt_mapped(store_.line_text(line), store_.line_start(line), offsets);
-        std::size_t at = query == Qt::ImCursorPosition ? caret_ : anchor_;
-        at = std::clamp(at, store_.line_start(line), store_.content_end(line));
-        return static_cast<int>(std::lower_bound(offsets.begin(), offsets.end(), at) -
-                                offsets.begin());
+        const auto made = laid(line, segment_of(line, caret_));
+        const std::size_t at = query == Qt::ImCursorPosition ? caret_ : anchor_;
+        return unit_of(*made, std::clamp(at, made->offsets.front(), made->offsets.back()));
     }
     case Qt::ImSurroundingText:
-        return ui::to_qt(store_.line_text(line));
+        return laid(line, segment_of(line, caret_))->layout.text();
     case Qt::ImCurrentSelection:
         return selected_text();
     default:

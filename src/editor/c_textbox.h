@@ -19,9 +19,11 @@
 #include <QTimer>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class c_textbox : public QAbstractScrollArea {
@@ -76,7 +78,7 @@ class c_textbox : public QAbstractScrollArea {
 
     // ---- view
     // The first line in view (the vertical bar's value).
-    std::size_t top_line() const { return top_line_; }
+    std::size_t top_line() const { return top_.line; }
     // Lines that fit into the view without wrapping.
     int page_lines() const;
 
@@ -108,17 +110,25 @@ class c_textbox : public QAbstractScrollArea {
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
   private:
-    // One line laid out for the screen, and the byte offset of each of its
-    // UTF-16 units (one more at the end).
+    // A piece of a line laid out for the screen, and the byte offset of
+    // each of its UTF-16 units (one more at the end).
     struct t_laid_line {
         QTextLayout layout;
         std::vector<std::size_t> offsets;
         qreal height = 0;
     };
-    // A row of the view: a line, and a row of its wrapped layout.
+    // A row of the view: a line, a segment of it, a row of the segment's
+    // wrapped layout.
     struct t_row {
         std::size_t line = 0;
+        int segment = 0;
         int row = 0;
+        bool operator<(const t_row& o) const {
+            return line != o.line         ? line < o.line
+                   : segment != o.segment ? segment < o.segment
+                                          : row < o.row;
+        }
+        bool operator==(const t_row& o) const = default;
     };
     struct t_edit {
         std::size_t at = 0;
@@ -134,14 +144,30 @@ class c_textbox : public QAbstractScrollArea {
     std::uint64_t top_id() const { return undo_.empty() ? 0 : undo_.back().id; }
     void update_modified();
 
-    std::unique_ptr<t_laid_line> lay_out(std::size_t line, bool with_preedit) const;
-    int rows_of(std::size_t line) const;
+    // Lines are laid out in segments of at most k_segment_bytes (cut at a
+    // character): a line of megabytes costs no more to edit and show than
+    // the segments in view. Segments follow one another as rows.
+    static constexpr std::size_t k_segment_bytes = 2048;
+    const std::vector<std::size_t>& segment_starts(std::size_t line) const;
+    int segment_of(std::size_t line, std::size_t offset) const;
+    std::size_t segment_end(std::size_t line, int segment) const;
+    // A segment's layout, kept until the text, font, width or wrapping
+    // change; with_preedit adds the composition (never kept).
+    std::shared_ptr<const t_laid_line> laid(std::size_t line, int segment,
+                                            bool with_preedit = false) const;
+    void forget_layouts();
+    int rows_in(std::size_t line, int segment) const;
     qreal row_height() const;
     qreal text_width() const;
     qreal left_margin() const { return 4; }
-    // The line unit index of an offset on its line.
+    // The unit index of an offset in a laid segment.
     static int unit_of(const t_laid_line& laid, std::size_t offset);
+    // Each segment in view from the top, with the y of its layout's origin,
+    // until visit returns false.
+    void for_each_visible(const std::function<bool(const t_row& first, const t_laid_line& laid,
+                                                   qreal top)>& visit) const;
     std::size_t offset_at(const QPoint& point) const;
+    QRect caret_rect() const;
     std::size_t snap(std::size_t offset) const;
     std::size_t next_char(std::size_t offset) const;
     std::size_t previous_char(std::size_t offset) const;
@@ -169,8 +195,7 @@ class c_textbox : public QAbstractScrollArea {
     std::size_t caret_ = 0;
     std::size_t anchor_ = 0;
     qreal wanted_x_ = -1;
-    std::size_t top_line_ = 0;
-    int top_row_ = 0;
+    t_row top_;
     bool modified_ = false;
     bool read_only_ = false;
     bool wrap_ = true;
@@ -189,4 +214,7 @@ class c_textbox : public QAbstractScrollArea {
     QTimer blink_;
     QTimer drag_scroll_;
     QPoint drag_point_;
+    // Segment starts of long lines, and laid segments.
+    mutable std::unordered_map<std::size_t, std::vector<std::size_t>> segments_;
+    mutable std::unordered_map<std::uint64_t, std::shared_ptr<const t_laid_line>> layouts_;
 };

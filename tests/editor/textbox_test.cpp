@@ -284,6 +284,45 @@ TEST_F(textbox, a_long_line_wraps_at_the_view_and_scrolls_sideways_without_wrap)
     EXPECT_EQ(box->horizontalScrollBar()->value(), 0);
 }
 
+// A line of megabytes is laid out in pieces; the caret must still step by
+// whole characters across the pieces' edges, and edits there must land.
+TEST_F(textbox, a_very_long_line_is_edited_by_characters_across_its_pieces) {
+    std::string pairs;
+    for (int i = 0; i < 3000; ++i)
+        pairs += "\x82\xa0"; // あ
+    const std::string line = "x" + pairs;
+    for (bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap ? "wrap" : "no wrap");
+        box->set_word_wrap(wrap);
+        box->set_text(line + "\r\nnext");
+        int presses = 0;
+        bool whole = true;
+        while (box->caret() < line.size() && presses < 4000) {
+            QTest::keyClick(box.get(), Qt::Key_Right);
+            ++presses;
+            whole = whole && box->caret() % 2 == 1;
+        }
+        EXPECT_EQ(presses, 3001);
+        EXPECT_TRUE(whole) << "the caret stopped inside a pair";
+        QTest::keyClick(box.get(), Qt::Key_Right);
+        EXPECT_EQ(box->caret(), line.size() + 2) << "then over the CR LF";
+        for (presses = 0; box->caret() > 0 && presses < 4000; ++presses)
+            QTest::keyClick(box.get(), Qt::Key_Left);
+        EXPECT_EQ(presses, 3002);
+        // Typing at a piece's edge, and Down through the rows of the line.
+        box->set_caret(2049);
+        QTest::keyClicks(box.get(), "y");
+        EXPECT_EQ(box->bytes(),
+                  "x" + pairs.substr(0, 2048) + "y" + pairs.substr(2048) + "\r\nnext");
+        box->set_caret(0);
+        QTest::keyClick(box.get(), Qt::Key_Down);
+        EXPECT_GT(box->caret(), 1u);
+        EXPECT_LT(box->caret(), line.size());
+        QTest::keyClick(box.get(), Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(box->store().line_of(box->caret()), 1u);
+    }
+}
+
 TEST_F(textbox, modified_follows_edits_undo_back_to_the_saved_text_and_new_texts) {
     std::vector<bool> seen;
     QObject::connect(box.get(), &c_textbox::modificationChanged,

@@ -146,6 +146,12 @@ QString to_qt_mapped(std::string_view sjis, std::size_t base, std::vector<std::s
     return out;
 }
 
+std::size_t unit_bytes(std::string_view sjis) {
+    if (sjis.empty()) return 0;
+    const auto* s = reinterpret_cast<const unsigned char*>(sjis.data());
+    return s[0] >= 0x80 && sjis.size() > 1 && screen_tables().pair[s[0] << 8 | s[1]] != 0 ? 2 : 1;
+}
+
 QString to_qt(std::string_view sjis) {
     return decode_all(sjis, false);
 }

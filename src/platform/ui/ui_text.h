@@ -26,6 +26,9 @@ QString to_qt_lines(std::string_view sjis);
 // offsets gets base plus the byte offset of every unit, and one more for
 // the end.
 QString to_qt_mapped(std::string_view sjis, std::size_t base, std::vector<std::size_t>& offsets);
+// The bytes of the first unit that to_qt makes of sjis: 2 for a pair with a
+// character, else 1 (0 for no bytes).
+std::size_t unit_bytes(std::string_view sjis);
 
 // File names: the exact bytes on disk survive both ways, also for names that
 // CP932 cannot spell (they carry their escape in system text).
