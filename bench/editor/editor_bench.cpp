@@ -4,8 +4,8 @@
 // progress bar can only move when it runs).
 //
 // Four operations: blank lines on the whole text (lines removed), upper case
-// (many lines change), "> " at every line head (every line changes) and
-// lower case on a selection.
+// (many lines change), "> " at every line head (every line changes), each
+// the best of three runs from the file, and lower case on a selection.
 // Each result is checked against the engine's own output on the bytes the
 // window hands it.
 //
@@ -158,27 +158,37 @@ int main(int argc, char** argv) {
                 box.store().line_count());
     std::printf("open the file in the window:      %6.2f s\n", open_s);
 
-    // Blank lines on the whole text.
-    {
-        const t_engine_run engine = run_engine(blank_lines, box.bytes());
-        const t_press p = press(app, [&] { form.sb_kugyo->click(); });
-        report("blank lines", engine, p, box.bytes() == engine.output, status());
-    }
-    // Upper case on the whole text.
-    {
-        const t_engine_run engine = run_engine(upper_case, box.bytes());
-        const t_press p = press(app, [&] { form.sb_smallBig->click(); });
-        report("upper case", engine, p, box.bytes() == engine.output, status());
-    }
-    // "> " at every line head (the insert dialog's typed text, without the
-    // dialog): every line changes.
-    {
-        const t_engine_run engine = run_engine(line_heads, box.bytes());
-        ed.options.insert_source = 1;
-        ed.options.insert_string = "> ";
-        ed.options.insert_side = 0;
-        const t_press p = press(app, [&] { ed.run_operation(9, 0); });
-        report("line heads", engine, p, box.bytes() == engine.output, status());
+    // Each whole-text operation starts from the file; best of three runs,
+    // for the engine alone and for the button press alike.
+    ed.options.insert_source = 1;
+    ed.options.insert_string = "> ";
+    ed.options.insert_side = 0;
+    struct t_operation {
+        const char* name;
+        t_kind kind;
+        std::function<void()> action;
+    };
+    const t_operation operations[] = {
+        {"blank lines", blank_lines, [&] { form.sb_kugyo->click(); }},
+        {"upper case", upper_case, [&] { form.sb_smallBig->click(); }},
+        // "> " at every line head (the insert dialog's typed text, without
+        // the dialog): every line changes.
+        {"line heads", line_heads, [&] { ed.run_operation(9, 0); }},
+    };
+    for (const t_operation& op : operations) {
+        t_engine_run best_engine;
+        t_press best_press;
+        bool same = true;
+        for (int round = 0; round < 3; ++round) {
+            ed.load_file(file, false);
+            app.processEvents();
+            t_engine_run engine = run_engine(op.kind, box.bytes());
+            const t_press p = press(app, op.action);
+            same = same && box.bytes() == engine.output;
+            if (round == 0 || engine.seconds < best_engine.seconds) best_engine = std::move(engine);
+            if (round == 0 || p.seconds < best_press.seconds) best_press = p;
+        }
+        report(op.name, best_engine, best_press, same, status());
     }
     // Opening the file again in the shown window (as the open command and a
     // dropped file do).
