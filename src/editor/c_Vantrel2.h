@@ -117,9 +117,9 @@ class c_Vantrel2 : public c_formctrl {
     // A text operation on the selection (tb_select) or the whole text: 0
     // lines processed; 1 nothing processed; -1 no text (or no search for
     // operation 0, or another operation still running); -2 the engine
-    // failed. The engine runs on a worker and the result is written in
-    // pieces; meanwhile the window paints and shows progress, and the
-    // user's input waits.
+    // failed. The engine runs on a worker over the text box's bytes, and
+    // its result replaces the range at once; meanwhile the window paints
+    // and shows progress, and the user's input waits.
     int run_operation(int number, int flag);
     // While an operation runs.
     bool busy() const { return busy_; }
