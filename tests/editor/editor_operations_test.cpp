@@ -172,6 +172,21 @@ TEST_F(editor_window, nothing_to_do_leaves_the_text) {
     EXPECT_TRUE(temp_files().empty());
 }
 
+// The engine writes CR LF; the result takes the line end the file has most,
+// and saving writes the file back in that form.
+TEST_F(editor_window, an_operation_keeps_the_files_own_line_end) {
+    for (const std::string end : {"\n", "\r", "\r\n"}) {
+        SCOPED_TRACE(end == "\n" ? "LF" : end == "\r" ? "CR" : "CR LF");
+        const std::string name = dir.write("ends.txt", "a" + end + "  " + end + "b" + end);
+        open(name);
+        form->sb_kugyo->click();
+        EXPECT_EQ(form->Editer->bytes(), "a" + end + "b" + end);
+        ASSERT_EQ(ed->save_file(name, false), 0);
+        EXPECT_EQ(testsupport::temp_dir::read(name), "a" + end + "b" + end);
+        close_window();
+    }
+}
+
 TEST_F(editor_window, empty_output_empties_the_range) {
     open();
     set_text(QStringLiteral("keep\nabc\ndef\nkeep2"));
@@ -276,7 +291,7 @@ t_long_text long_text(int lines) {
     return t;
 }
 
-TEST_F(editor_window, a_long_text_is_written_in_pieces_with_the_window_running) {
+TEST_F(editor_window, a_long_operation_runs_with_the_window_running) {
     open();
     const t_long_text t = long_text(30000);
     set_text(t.text);
