@@ -3,6 +3,8 @@
 // the clipboard, the input method, the mouse and keeping the caret in view.
 #include "editor/c_textbox.h"
 
+#include "platform/ui/ui_text.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -12,9 +14,11 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -320,6 +324,61 @@ TEST_F(textbox, a_very_long_line_is_edited_by_characters_across_its_pieces) {
         EXPECT_LT(box->caret(), line.size());
         QTest::keyClick(box.get(), Qt::Key_End, Qt::ControlModifier);
         EXPECT_EQ(box->store().line_of(box->caret()), 1u);
+    }
+}
+
+// Random keys, clicks and pastes on a text with pairs, lone bytes, every
+// line end and a line longer than a layout segment: the caret always rests
+// on a character's start, and undoing everything gives the text back, redoing
+// everything the edited text.
+TEST_F(textbox, random_editing_keeps_the_caret_on_characters_and_undo_exact) {
+    std::string start = "ab\x82\xa0c\r\n\x82\r\n\nxy\rz\t\x80\xfd";
+    for (int i = 0; i < 1500; ++i)
+        start += i % 3 == 0 ? "\x8a\xbf" : "w ";
+    start += "\r\nend";
+    const Qt::Key keys[] = {Qt::Key_Left,   Qt::Key_Right,     Qt::Key_Up,     Qt::Key_Down,
+                            Qt::Key_Home,   Qt::Key_End,       Qt::Key_PageUp, Qt::Key_PageDown,
+                            Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Return};
+    const char* const typed[] = {"q", "漢", "ｶ", " "};
+    std::mt19937 random(11);
+    for (bool wrap : {true, false}) {
+        SCOPED_TRACE(wrap ? "wrap" : "no wrap");
+        box->set_word_wrap(wrap);
+        box->set_text(start);
+        for (int step = 0; step < 400; ++step) {
+            const unsigned what = random() % 10;
+            if (what < 6) {
+                const Qt::KeyboardModifiers mods =
+                    random() % 3 == 0 ? Qt::ShiftModifier : Qt::NoModifier;
+                QTest::keyClick(box.get(), keys[random() % std::size(keys)], mods);
+            } else if (what < 8) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                                QString::fromUtf8(typed[random() % std::size(typed)]));
+                QApplication::sendEvent(box.get(), &press);
+            } else if (what < 9) {
+                QApplication::clipboard()->setText(QStringLiteral("p\nあ"));
+                box->paste();
+            } else {
+                box->set_caret(random() % (box->bytes().size() + 1));
+            }
+            // The character starts as the screen conversion reads the text.
+            const c_text_store& store = box->store();
+            for (const std::size_t at : {box->caret(), box->anchor()}) {
+                const std::size_t line = store.line_of(at);
+                std::vector<std::size_t> starts;
+                ui::to_qt_mapped(store.line_text(line), store.line_start(line), starts);
+                ASSERT_TRUE(std::binary_search(starts.begin(), starts.end(), at))
+                    << "step " << step << ": offset " << at << " is inside a character";
+            }
+        }
+        const std::string edited = box->bytes();
+        while (box->undo_available())
+            box->undo();
+        EXPECT_TRUE(box->bytes() == start) << "undoing everything";
+        EXPECT_FALSE(box->is_modified());
+        for (int guard = 0; guard < 1000 && box->bytes() != edited; ++guard)
+            box->redo();
+        EXPECT_TRUE(box->bytes() == edited) << "redoing everything";
     }
 }
 
