@@ -96,6 +96,7 @@ class c_textbox : public QAbstractScrollArea {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -176,6 +177,11 @@ class c_textbox : public QAbstractScrollArea {
     t_row caret_row(qreal* x) const;
     std::size_t offset_in_row(t_row row, qreal x) const;
     bool step_row(t_row& row, int delta) const;
+    // The vertical bar counts lines, and a long line one step per
+    // k_segment_bytes of it, so that the bar reaches into a line of
+    // megabytes too.
+    std::size_t bar_unit_of(const t_row& row) const;
+    t_row row_of_bar_unit(std::size_t unit) const;
     void move_caret(std::size_t to, bool keep_anchor, bool keep_x = false);
     void ensure_caret_visible();
     void update_bars();
@@ -196,6 +202,8 @@ class c_textbox : public QAbstractScrollArea {
     std::size_t anchor_ = 0;
     qreal wanted_x_ = -1;
     t_row top_;
+    // The top row that shows the text's end at the view's bottom.
+    t_row last_top_;
     bool modified_ = false;
     bool read_only_ = false;
     bool wrap_ = true;
@@ -217,4 +225,8 @@ class c_textbox : public QAbstractScrollArea {
     // Segment starts of long lines, and laid segments.
     mutable std::unordered_map<std::size_t, std::vector<std::size_t>> segments_;
     mutable std::unordered_map<std::uint64_t, std::shared_ptr<const t_laid_line>> layouts_;
+    // The first bar unit of every line when some line is long (empty
+    // otherwise: a unit is a line), rebuilt after a change.
+    mutable std::vector<std::size_t> bar_units_;
+    mutable bool bar_units_stale_ = true;
 };

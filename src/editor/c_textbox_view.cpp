@@ -4,9 +4,11 @@
 
 #include "platform/ui/ui_text.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -60,6 +62,7 @@ std::size_t c_textbox::segment_end(std::size_t line, int segment) const {
 void c_textbox::forget_layouts() {
     segments_.clear();
     layouts_.clear();
+    bar_units_stale_ = true;
 }
 
 std::shared_ptr<const c_textbox::t_laid_line> c_textbox::laid(std::size_t line, int segment,
@@ -258,21 +261,80 @@ QRect c_textbox::caret_rect() const {
 
 // ---- scrolling
 
+std::size_t c_textbox::bar_unit_of(const t_row& row) const {
+    if (bar_units_stale_) {
+        bar_units_.clear();
+        if (store_.widest() > k_segment_bytes) {
+            bar_units_.reserve(store_.line_count());
+            std::size_t unit = 0;
+            for (std::size_t line = 0; line < store_.line_count(); ++line) {
+                bar_units_.push_back(unit);
+                const std::size_t length = store_.content_end(line) - store_.line_start(line);
+                unit += 1 + (length > 0 ? (length - 1) / k_segment_bytes : 0);
+            }
+        }
+        bar_units_stale_ = false;
+    }
+    if (bar_units_.empty()) return row.line;
+    const auto made = laid(row.line, row.segment);
+    const QTextLine line = made->layout.lineAt(std::min(row.row, made->layout.lineCount() - 1));
+    const std::size_t at =
+        made->offsets[static_cast<std::size_t>(line.isValid() ? line.textStart() : 0)];
+    const std::size_t length = store_.content_end(row.line) - store_.line_start(row.line);
+    const std::size_t most = length > 0 ? (length - 1) / k_segment_bytes : 0;
+    return bar_units_[row.line] +
+           std::min(most, (at - store_.line_start(row.line)) / k_segment_bytes);
+}
+
+c_textbox::t_row c_textbox::row_of_bar_unit(std::size_t unit) const {
+    bar_unit_of(t_row{}); // brings the units up to date
+    if (bar_units_.empty()) return t_row{std::min(unit, store_.line_count() - 1), 0, 0};
+    const auto it = std::upper_bound(bar_units_.begin(), bar_units_.end(), unit);
+    t_row r;
+    r.line = static_cast<std::size_t>(it - bar_units_.begin()) - 1;
+    const std::size_t at =
+        std::min(store_.line_start(r.line) + (unit - bar_units_[r.line]) * k_segment_bytes,
+                 store_.content_end(r.line));
+    r.segment = segment_of(r.line, at);
+    const auto made = laid(r.line, r.segment);
+    const QTextLine line = made->layout.lineForTextPosition(unit_of(*made, at));
+    r.row = line.isValid() ? line.lineNumber() : 0;
+    return r;
+}
+
 void c_textbox::set_top(t_row top) {
-    const int most = verticalScrollBar()->maximum();
-    if (top.line > static_cast<std::size_t>(most))
-        top = t_row{static_cast<std::size_t>(most), 0, 0};
+    if (last_top_ < top) top = last_top_;
     top_ = top;
     setting_top_ = true;
-    verticalScrollBar()->setValue(static_cast<int>(top.line));
+    verticalScrollBar()->setValue(
+        static_cast<int>(std::min<std::size_t>(bar_unit_of(top), INT32_MAX)));
     setting_top_ = false;
     viewport()->update();
 }
 
 void c_textbox::scrollContentsBy(int, int) {
-    if (!setting_top_)
-        top_ = t_row{static_cast<std::size_t>(std::max(0, verticalScrollBar()->value())), 0, 0};
+    if (!setting_top_) {
+        // The bar counts lines; at its end the view shows the text's end.
+        const QScrollBar* bar = verticalScrollBar();
+        top_ = bar->value() >= bar->maximum()
+                   ? last_top_
+                   : row_of_bar_unit(static_cast<std::size_t>(std::max(0, bar->value())));
+    }
     viewport()->update();
+}
+
+void c_textbox::wheelEvent(QWheelEvent* event) {
+    // By rows, so that the rows of a long wrapped line can be scrolled
+    // through as well; sideways and zooming as the scroll area does them.
+    const int notches = event->angleDelta().y() / 120;
+    if (notches == 0 || event->modifiers() != Qt::NoModifier) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    t_row top = top_;
+    step_row(top, -notches * QApplication::wheelScrollLines());
+    set_top(top);
+    event->accept();
 }
 
 void c_textbox::ensure_caret_visible() {
@@ -312,24 +374,22 @@ void c_textbox::update_bars() {
     QScrollBar* v = verticalScrollBar();
     const int rows = std::max(1, page_lines());
     const std::size_t count = store_.line_count();
-    // The top line that shows the text's end at the view's bottom.
-    std::size_t last_top = 0;
     if (!wrap_ && store_.widest() <= k_segment_bytes) {
-        last_top =
-            count > static_cast<std::size_t>(rows) ? count - static_cast<std::size_t>(rows) : 0;
+        last_top_ = t_row{
+            count > static_cast<std::size_t>(rows) ? count - static_cast<std::size_t>(rows) : 0, 0,
+            0};
     } else {
         const int segment = segment_of(count - 1, store_.size());
-        t_row r{count - 1, segment, rows_in(count - 1, segment) - 1};
-        step_row(r, -(rows - 1));
-        last_top = r.segment == 0 && r.row == 0 ? r.line : std::min(r.line + 1, count - 1);
+        last_top_ = t_row{count - 1, segment, rows_in(count - 1, segment) - 1};
+        step_row(last_top_, -(rows - 1));
     }
     setting_top_ = true;
-    v->setRange(0, static_cast<int>(std::min<std::size_t>(last_top, INT32_MAX)));
+    if (last_top_ < top_) top_ = last_top_;
+    v->setRange(0, static_cast<int>(std::min<std::size_t>(bar_unit_of(last_top_), INT32_MAX)));
     v->setPageStep(rows);
     v->setSingleStep(1);
-    v->setValue(static_cast<int>(top_.line));
+    v->setValue(static_cast<int>(std::min<std::size_t>(bar_unit_of(top_), INT32_MAX)));
     setting_top_ = false;
-    if (top_.line > last_top) top_ = t_row{last_top, 0, 0};
 
     QScrollBar* h = horizontalScrollBar();
     if (wrap_) {

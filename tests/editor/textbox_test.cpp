@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QUrl>
+#include <QWheelEvent>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
@@ -380,6 +381,23 @@ TEST_F(textbox, random_editing_keeps_the_caret_on_characters_and_undo_exact) {
             box->redo();
         EXPECT_TRUE(box->bytes() == edited) << "redoing everything";
     }
+}
+
+// The wheel scrolls by rows: the rows of a wrapped line taller than the
+// view can be scrolled through; the bar's end shows the text's end.
+TEST_F(textbox, the_wheel_scrolls_through_the_rows_of_a_tall_wrapped_line) {
+    box->set_word_wrap(true);
+    box->set_text(std::string(20000, 'w') + "\r\nlast");
+    QWheelEvent down(QPointF(10, 10), box->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                     QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box->viewport(), &down);
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(2, line_y(0)));
+    EXPECT_GT(box->caret(), 0u) << "the top row is no longer the line's first";
+    EXPECT_LT(box->caret(), 20000u);
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {},
+                      QPoint(2, box->viewport()->height() - 2));
+    EXPECT_EQ(box->store().line_of(box->caret()), 1u) << "the last line is in view";
 }
 
 TEST_F(textbox, modified_follows_edits_undo_back_to_the_saved_text_and_new_texts) {
