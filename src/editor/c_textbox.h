@@ -177,6 +177,10 @@ class c_textbox : public QAbstractScrollArea {
     t_row caret_row(qreal* x) const;
     std::size_t offset_in_row(t_row row, qreal x) const;
     bool step_row(t_row& row, int delta) const;
+    int segment_count(std::size_t line) const;
+    // The row itself, or the nearest one that exists (after an edit made
+    // its line shorter or its segment wrap into fewer rows).
+    t_row existing(t_row row) const;
     // The vertical bar counts lines, and a long line one step per
     // k_segment_bytes of it, so that the bar reaches into a line of
     // megabytes too.

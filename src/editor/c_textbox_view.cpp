@@ -67,6 +67,7 @@ void c_textbox::forget_layouts() {
 
 std::shared_ptr<const c_textbox::t_laid_line> c_textbox::laid(std::size_t line, int segment,
                                                               bool with_preedit) const {
+    segment = std::clamp(segment, 0, segment_count(line) - 1);
     const std::uint64_t key =
         static_cast<std::uint64_t>(line) << 24 | static_cast<std::uint32_t>(segment);
     const bool preedit = with_preedit && !preedit_.isEmpty() && store_.line_of(caret_) == line &&
@@ -140,12 +141,21 @@ int c_textbox::page_lines() const {
 
 // ---- rows
 
+int c_textbox::segment_count(std::size_t line) const {
+    return store_.content_end(line) - store_.line_start(line) <= k_segment_bytes
+               ? 1
+               : static_cast<int>(segment_starts(line).size());
+}
+
+c_textbox::t_row c_textbox::existing(t_row row) const {
+    if (row.line >= store_.line_count()) return t_row{store_.line_count() - 1, 0, 0};
+    row.segment = std::clamp(row.segment, 0, segment_count(row.line) - 1);
+    row.row = std::clamp(row.row, 0, rows_in(row.line, row.segment) - 1);
+    return row;
+}
+
 bool c_textbox::step_row(t_row& row, int delta) const {
-    auto segments = [this](std::size_t line) {
-        return store_.content_end(line) - store_.line_start(line) <= k_segment_bytes
-                   ? 1
-                   : static_cast<int>(segment_starts(line).size());
-    };
+    auto segments = [this](std::size_t line) { return segment_count(line); };
     for (; delta > 0; --delta) {
         if (row.row + 1 < rows_in(row.line, row.segment)) {
             ++row.row;
@@ -371,6 +381,7 @@ void c_textbox::ensure_caret_visible() {
 }
 
 void c_textbox::update_bars() {
+    top_ = existing(top_);
     QScrollBar* v = verticalScrollBar();
     const int rows = std::max(1, page_lines());
     const std::size_t count = store_.line_count();

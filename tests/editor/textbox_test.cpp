@@ -400,6 +400,29 @@ TEST_F(textbox, the_wheel_scrolls_through_the_rows_of_a_tall_wrapped_line) {
     EXPECT_EQ(box->store().line_of(box->caret()), 1u) << "the last line is in view";
 }
 
+// The view's top in a late segment of a long line that an edit then cuts
+// short: the view falls back to rows that exist.
+TEST_F(textbox, cutting_a_long_line_under_the_view_keeps_the_view_on_existing_rows) {
+    std::string text(12000, 'v');
+    for (int i = 0; i < 100; ++i)
+        text += "\r\nline";
+    for (bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap ? "wrap" : "no wrap");
+        box->set_word_wrap(wrap);
+        box->set_text(text);
+        box->set_caret(11000);
+        box->set_selection(100, 11990);
+        QTest::keyClick(box.get(), Qt::Key_Delete);
+        EXPECT_EQ(box->bytes().substr(0, 112), std::string(110, 'v') + "\r\n");
+        box->repaint();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(box.get(), Qt::Key_Down);
+        EXPECT_GE(box->store().line_of(box->caret()), 1u);
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(2, line_y(0)));
+        EXPECT_LE(box->store().line_of(box->caret()), 1u);
+    }
+}
+
 TEST_F(textbox, modified_follows_edits_undo_back_to_the_saved_text_and_new_texts) {
     std::vector<bool> seen;
     QObject::connect(box.get(), &c_textbox::modificationChanged,
