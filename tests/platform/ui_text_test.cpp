@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,6 +87,30 @@ TEST(ui_text, random_bytes_decode_by_the_rule_and_escapes_come_back) {
         for (QChar c : shown)
             back += reference_to_sjis(c.unicode());
         ASSERT_EQ(ui::to_sjis(shown), back);
+    }
+}
+
+// The map of a line's units to its bytes: each unit is the conversion of
+// exactly the bytes it is mapped to, and the units cover the bytes in order.
+TEST(ui_text, mapped_units_are_their_own_bytes) {
+    std::mt19937 rng(2029);
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes(rng() % 64, '\0');
+        for (char& b : bytes)
+            b = static_cast<char>(rng() % 4 == 0 ? rng() % 0x80 : 0x80 + rng() % 0x80);
+        std::vector<std::size_t> offsets;
+        const QString shown = ui::to_qt_mapped(bytes, 100, offsets);
+        ASSERT_EQ(shown, ui::to_qt(bytes));
+        ASSERT_EQ(offsets.size(), static_cast<std::size_t>(shown.size()) + 1);
+        ASSERT_EQ(offsets.front(), 100u);
+        ASSERT_EQ(offsets.back(), 100u + bytes.size());
+        for (qsizetype k = 0; k < shown.size(); ++k) {
+            const std::size_t at = offsets[static_cast<std::size_t>(k)] - 100;
+            const std::size_t length = offsets[static_cast<std::size_t>(k) + 1] - 100 - at;
+            ASSERT_EQ(ui::unit_bytes(std::string_view(bytes).substr(at)), length);
+            ASSERT_EQ(ui::to_qt(std::string_view(bytes).substr(at, length)), QString(shown[k]))
+                << "round " << round << " unit " << k;
+        }
     }
 }
 

@@ -128,28 +128,22 @@ std::string encode_all(QStringView text, const std::string_view* line_end) {
 
 } // namespace
 
-QString to_qt_mapped(std::string_view sjis, std::size_t base, std::vector<std::size_t>& offsets) {
-    QString out = to_qt(sjis);
-    offsets.clear();
-    offsets.reserve(static_cast<std::size_t>(out.size()) + 1);
-    // The same steps as decode: a pair where the pair table has a
-    // character, else one byte.
-    const t_screen_tables& t = screen_tables();
-    const auto* s = reinterpret_cast<const unsigned char*>(sjis.data());
-    const std::size_t n = sjis.size();
-    for (std::size_t i = 0; i < n;) {
-        offsets.push_back(base + i);
-        const unsigned char b = s[i];
-        i += b >= 0x80 && i + 1 < n && t.pair[b << 8 | s[i + 1]] != 0 ? 2 : 1;
-    }
-    offsets.push_back(base + n);
-    return out;
-}
-
+// The same steps as decode: a pair where the pair table has a character,
+// else one byte.
 std::size_t unit_bytes(std::string_view sjis) {
     if (sjis.empty()) return 0;
     const auto* s = reinterpret_cast<const unsigned char*>(sjis.data());
     return s[0] >= 0x80 && sjis.size() > 1 && screen_tables().pair[s[0] << 8 | s[1]] != 0 ? 2 : 1;
+}
+
+QString to_qt_mapped(std::string_view sjis, std::size_t base, std::vector<std::size_t>& offsets) {
+    QString out = to_qt(sjis);
+    offsets.clear();
+    offsets.reserve(static_cast<std::size_t>(out.size()) + 1);
+    for (std::size_t i = 0; i < sjis.size(); i += unit_bytes(sjis.substr(i, 2)))
+        offsets.push_back(base + i);
+    offsets.push_back(base + sjis.size());
+    return out;
 }
 
 QString to_qt(std::string_view sjis) {
