@@ -15,6 +15,7 @@
 #include "editor/c_numedit.h"
 #include "editor/c_textbox.h"
 #include "editor/c_updown.h"
+#include "editor/text_store.h"
 #include "explorer/c_pathtree.h"
 #include "foundation/c_strings4.h"
 #include "foundation/file_utils.h"
@@ -75,21 +76,6 @@ QColor to_qcolor(std::uint32_t c) {
 std::uint32_t from_qcolor(const QColor& c) {
     return static_cast<std::uint32_t>(c.red()) | static_cast<std::uint32_t>(c.green()) << 8 |
            static_cast<std::uint32_t>(c.blue()) << 16;
-}
-
-// Stored bytes with every line end (CR LF, CR, LF) written as LF.
-std::string lf_form(std::string_view stored) {
-    std::string out;
-    out.reserve(stored.size());
-    for (std::size_t i = 0; i < stored.size(); ++i) {
-        if (stored[i] != '\r') {
-            out += stored[i];
-            continue;
-        }
-        out += '\n';
-        if (i + 1 < stored.size() && stored[i + 1] == '\n') ++i;
-    }
-    return out;
 }
 
 // The whole file: 0; -2 when it cannot be read.
@@ -315,11 +301,11 @@ int c_Vantrel2::write_editor_settings() {
 // ---- text
 
 std::string c_Vantrel2::shown_text() const {
-    return lf_form(w->Editer->bytes());
+    return with_line_end(w->Editer->bytes(), "\n");
 }
 
 std::string c_Vantrel2::selected_text() const {
-    return lf_form(w->Editer->selected_bytes());
+    return with_line_end(w->Editer->selected_bytes(), "\n");
 }
 
 void c_Vantrel2::set_shown(std::string stored) {
@@ -333,9 +319,8 @@ void c_Vantrel2::replace_selection(std::string_view bytes) {
     c_textbox& box = *w->Editer;
     // A text operation cannot be undone: the replacement leaves no undo
     // record, and older records no longer fit the text.
-    box.replace_range(box.selection_start(), box.selection_end(), bytes, false);
-    box.set_modified(true);
-    modified = true;
+    // The box becomes modified, and so does the window (its signal).
+    box.replace_range(box.selection_start(), box.selection_end(), bytes);
 }
 
 int c_Vantrel2::load_file(const std::string& name, bool remember) {
@@ -567,15 +552,13 @@ int c_Vantrel2::run_operation(int number, int flag) {
     if (changed) {
         // A text operation cannot be undone: it leaves no undo record, and
         // older records no longer fit the text.
-        box.replace_range(from, to, result, false);
+        box.replace_range(from, to, result);
         if (selection_only) {
             box.set_caret(from + result.size());
         } else {
             box.set_caret(0);
             box.verticalScrollBar()->setValue(box.verticalScrollBar()->minimum());
         }
-        box.set_modified(true);
-        modified = true;
     }
     bar->setValue(bar_min);
     QApplication::restoreOverrideCursor();

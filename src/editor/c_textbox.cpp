@@ -37,7 +37,6 @@ c_textbox::c_textbox(QWidget* parent) : QAbstractScrollArea(parent) {
         const std::size_t at = offset_at(drag_point_);
         caret_ = at;
         viewport()->update();
-        emit cursorPositionChanged();
     });
     update_bars();
 }
@@ -62,21 +61,11 @@ void c_textbox::set_text(std::string bytes) {
     horizontalScrollBar()->setValue(0);
     set_modified(false);
     viewport()->update();
-    emit textChanged();
-    emit cursorPositionChanged();
 }
 
-void c_textbox::replace_range(std::size_t from, std::size_t to, std::string_view with,
-                              bool undoable) {
+void c_textbox::replace_range(std::size_t from, std::size_t to, std::string_view with) {
     from = snap(from);
     to = std::max(from, snap(to));
-    if (undoable) {
-        const bool was = read_only_;
-        read_only_ = false;
-        edit(from, to, with, false);
-        read_only_ = was;
-        return;
-    }
     store_.replace(from, to, with);
     forget_layouts();
     undo_.clear();
@@ -109,20 +98,17 @@ void c_textbox::set_selection(std::size_t anchor, std::size_t caret) {
     wanted_x_ = -1;
     ensure_caret_visible();
     viewport()->update();
-    emit cursorPositionChanged();
 }
 
 void c_textbox::select_all() {
     anchor_ = 0;
     caret_ = store_.size();
     viewport()->update();
-    emit cursorPositionChanged();
 }
 
 // ---- editing
 
 void c_textbox::edit(std::size_t from, std::size_t to, std::string_view with, bool typing) {
-    if (read_only_) return;
     if (from == to && with.empty()) return;
     t_edit e;
     e.at = from;
@@ -156,8 +142,6 @@ void c_textbox::after_change(std::size_t caret) {
     update_bars();
     ensure_caret_visible();
     viewport()->update();
-    emit textChanged();
-    emit cursorPositionChanged();
 }
 
 void c_textbox::undo() {
@@ -299,7 +283,6 @@ void c_textbox::move_caret(std::size_t to, bool keep_anchor, bool keep_x) {
     if (hasFocus()) blink_.start();
     ensure_caret_visible();
     viewport()->update();
-    emit cursorPositionChanged();
     if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
 }
 
@@ -343,17 +326,16 @@ void c_textbox::keyPressEvent(QKeyEvent* event) {
     };
     switch (event->key()) {
     case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const bool forward = event->key() == Qt::Key_Right;
         if (!shift && has_selection())
-            move_caret(selection_start(), false);
+            move_caret(forward ? selection_end() : selection_start(), false);
+        else if (ctrl)
+            move_caret(word_edge(caret_, forward), shift);
         else
-            move_caret(ctrl ? word_edge(caret_, false) : previous_char(caret_), shift);
+            move_caret(forward ? next_char(caret_) : previous_char(caret_), shift);
         return;
-    case Qt::Key_Right:
-        if (!shift && has_selection())
-            move_caret(selection_end(), false);
-        else
-            move_caret(ctrl ? word_edge(caret_, true) : next_char(caret_), shift);
-        return;
+    }
     case Qt::Key_Up:
         return vertical(-1);
     case Qt::Key_Down:

@@ -38,10 +38,10 @@ class c_textbox : public QAbstractScrollArea {
     const std::string& bytes() const { return store_.bytes(); }
     // A new text: caret and view at the start, no undo history, unmodified.
     void set_text(std::string bytes);
-    // Replaces [from, to) and puts the caret after the new bytes. With
-    // undoable false the history is dropped instead (older records would
-    // no longer fit the text).
-    void replace_range(std::size_t from, std::size_t to, std::string_view with, bool undoable);
+    // Replaces [from, to) and puts the caret after the new bytes, leaving
+    // no undo record: the history is dropped (older records would no longer
+    // fit the text).
+    void replace_range(std::size_t from, std::size_t to, std::string_view with);
     // The text as screen text, each line end one LF; and a new text from
     // screen text, LF written as the text's new-line end.
     QString plain_text() const;
@@ -84,8 +84,6 @@ class c_textbox : public QAbstractScrollArea {
 
   signals:
     void modificationChanged(bool modified);
-    void cursorPositionChanged();
-    void textChanged();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -149,6 +147,14 @@ class c_textbox : public QAbstractScrollArea {
     // character): a line of megabytes costs no more to edit and show than
     // the segments in view. Segments follow one another as rows.
     static constexpr std::size_t k_segment_bytes = 2048;
+    std::size_t line_bytes(std::size_t line) const {
+        return store_.content_end(line) - store_.line_start(line);
+    }
+    bool one_segment(std::size_t line) const { return line_bytes(line) <= k_segment_bytes; }
+    // The bar steps of a line beyond its first: one per k_segment_bytes.
+    std::size_t extra_bar_units(std::size_t line) const {
+        return line_bytes(line) > 0 ? (line_bytes(line) - 1) / k_segment_bytes : 0;
+    }
     const std::vector<std::size_t>& segment_starts(std::size_t line) const;
     int segment_of(std::size_t line, std::size_t offset) const;
     std::size_t segment_end(std::size_t line, int segment) const;
@@ -185,13 +191,16 @@ class c_textbox : public QAbstractScrollArea {
     // k_segment_bytes of it, so that the bar reaches into a line of
     // megabytes too.
     std::size_t bar_unit_of(const t_row& row) const;
+    // The first bar unit of every line, brought up to date after a change.
+    const std::vector<std::size_t>& bar_units() const;
     t_row row_of_bar_unit(std::size_t unit) const;
     void move_caret(std::size_t to, bool keep_anchor, bool keep_x = false);
     void ensure_caret_visible();
     void update_bars();
     void set_top(t_row top);
     // Typing, pasting and deleting: one undoable edit of the selection or
-    // [from, to).
+    // [from, to). Callers check read-only mode; edits of the program's own
+    // go through replace_range.
     void edit(std::size_t from, std::size_t to, std::string_view with, bool typing);
     void insert_typed(const QString& text);
     // Screen text as bytes with the text's own line end.

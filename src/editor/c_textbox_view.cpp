@@ -45,15 +45,14 @@ const std::vector<std::size_t>& c_textbox::segment_starts(std::size_t line) cons
 }
 
 int c_textbox::segment_of(std::size_t line, std::size_t offset) const {
-    if (store_.content_end(line) - store_.line_start(line) <= k_segment_bytes) return 0;
+    if (one_segment(line)) return 0;
     const std::vector<std::size_t>& starts = segment_starts(line);
     const auto it = std::upper_bound(starts.begin(), starts.end(), offset);
     return static_cast<int>(std::max<std::ptrdiff_t>(0, it - starts.begin() - 1));
 }
 
 std::size_t c_textbox::segment_end(std::size_t line, int segment) const {
-    if (store_.content_end(line) - store_.line_start(line) <= k_segment_bytes)
-        return store_.content_end(line);
+    if (one_segment(line)) return store_.content_end(line);
     const std::vector<std::size_t>& starts = segment_starts(line);
     const auto next = static_cast<std::size_t>(segment) + 1;
     return next < starts.size() ? starts[next] : store_.content_end(line);
@@ -142,9 +141,7 @@ int c_textbox::page_lines() const {
 // ---- rows
 
 int c_textbox::segment_count(std::size_t line) const {
-    return store_.content_end(line) - store_.line_start(line) <= k_segment_bytes
-               ? 1
-               : static_cast<int>(segment_starts(line).size());
+    return one_segment(line) ? 1 : static_cast<int>(segment_starts(line).size());
 }
 
 c_textbox::t_row c_textbox::existing(t_row row) const {
@@ -155,11 +152,10 @@ c_textbox::t_row c_textbox::existing(t_row row) const {
 }
 
 bool c_textbox::step_row(t_row& row, int delta) const {
-    auto segments = [this](std::size_t line) { return segment_count(line); };
     for (; delta > 0; --delta) {
         if (row.row + 1 < rows_in(row.line, row.segment)) {
             ++row.row;
-        } else if (row.segment + 1 < segments(row.line)) {
+        } else if (row.segment + 1 < segment_count(row.line)) {
             ++row.segment;
             row.row = 0;
         } else if (row.line + 1 < store_.line_count()) {
@@ -176,7 +172,7 @@ bool c_textbox::step_row(t_row& row, int delta) const {
             row.row = rows_in(row.line, row.segment) - 1;
         } else if (row.line > 0) {
             --row.line;
-            row.segment = segments(row.line) - 1;
+            row.segment = segment_count(row.line) - 1;
             row.row = rows_in(row.line, row.segment) - 1;
         } else {
             return false;
@@ -271,7 +267,7 @@ QRect c_textbox::caret_rect() const {
 
 // ---- scrolling
 
-std::size_t c_textbox::bar_unit_of(const t_row& row) const {
+const std::vector<std::size_t>& c_textbox::bar_units() const {
     if (bar_units_stale_) {
         bar_units_.clear();
         if (store_.widest() > k_segment_bytes) {
@@ -279,31 +275,33 @@ std::size_t c_textbox::bar_unit_of(const t_row& row) const {
             std::size_t unit = 0;
             for (std::size_t line = 0; line < store_.line_count(); ++line) {
                 bar_units_.push_back(unit);
-                const std::size_t length = store_.content_end(line) - store_.line_start(line);
-                unit += 1 + (length > 0 ? (length - 1) / k_segment_bytes : 0);
+                unit += 1 + extra_bar_units(line);
             }
         }
         bar_units_stale_ = false;
     }
-    if (bar_units_.empty()) return row.line;
+    return bar_units_;
+}
+
+std::size_t c_textbox::bar_unit_of(const t_row& row) const {
+    const std::vector<std::size_t>& units = bar_units();
+    if (units.empty()) return row.line;
     const auto made = laid(row.line, row.segment);
     const QTextLine line = made->layout.lineAt(std::min(row.row, made->layout.lineCount() - 1));
     const std::size_t at =
         made->offsets[static_cast<std::size_t>(line.isValid() ? line.textStart() : 0)];
-    const std::size_t length = store_.content_end(row.line) - store_.line_start(row.line);
-    const std::size_t most = length > 0 ? (length - 1) / k_segment_bytes : 0;
-    return bar_units_[row.line] +
-           std::min(most, (at - store_.line_start(row.line)) / k_segment_bytes);
+    return units[row.line] + std::min(extra_bar_units(row.line),
+                                      (at - store_.line_start(row.line)) / k_segment_bytes);
 }
 
 c_textbox::t_row c_textbox::row_of_bar_unit(std::size_t unit) const {
-    bar_unit_of(t_row{}); // brings the units up to date
-    if (bar_units_.empty()) return t_row{std::min(unit, store_.line_count() - 1), 0, 0};
-    const auto it = std::upper_bound(bar_units_.begin(), bar_units_.end(), unit);
+    const std::vector<std::size_t>& units = bar_units();
+    if (units.empty()) return t_row{std::min(unit, store_.line_count() - 1), 0, 0};
+    const auto it = std::upper_bound(units.begin(), units.end(), unit);
     t_row r;
-    r.line = static_cast<std::size_t>(it - bar_units_.begin()) - 1;
+    r.line = static_cast<std::size_t>(it - units.begin()) - 1;
     const std::size_t at =
-        std::min(store_.line_start(r.line) + (unit - bar_units_[r.line]) * k_segment_bytes,
+        std::min(store_.line_start(r.line) + (unit - units[r.line]) * k_segment_bytes,
                  store_.content_end(r.line));
     r.segment = segment_of(r.line, at);
     const auto made = laid(r.line, r.segment);

@@ -117,7 +117,7 @@ void c_text_store::replace(std::size_t from, std::size_t to, std::string_view wi
     widen(first, last_changed);
 }
 
-std::string c_text_store::with_new_lines(std::string_view text) const {
+std::string with_line_end(std::string_view text, std::string_view end) {
     std::string out;
     out.reserve(text.size() + text.size() / 16);
     std::size_t i = 0;
@@ -125,7 +125,7 @@ std::string c_text_store::with_new_lines(std::string_view text) const {
         const std::size_t brk = next_break(text.data(), i, text.size());
         out.append(text.data() + i, brk - i);
         if (brk >= text.size()) break;
-        out += new_line_;
+        out += end;
         i = brk + 1;
         if (text[brk] == '\r' && i < text.size() && text[i] == '\n') ++i;
     }

@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+// text with each CR LF, CR and LF written as end.
+std::string with_line_end(std::string_view text, std::string_view end);
+
 class c_text_store {
   public:
     c_text_store();
@@ -46,7 +49,9 @@ class c_text_store {
     // The line end new lines get.
     std::string_view new_line() const { return new_line_; }
     // text with each CR LF, CR and LF written as the new-line end.
-    std::string with_new_lines(std::string_view text) const;
+    std::string with_new_lines(std::string_view text) const {
+        return with_line_end(text, new_line_);
+    }
 
   private:
     // Line starts after offset from, up to (not at) stop, into out.

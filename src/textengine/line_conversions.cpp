@@ -80,6 +80,16 @@ int char_blocks(c_fileedit2& job, const unsigned char* s, std::int32_t length, e
         take);
 }
 
+// One line (with 64 bytes readable past it) in blocks, then its CR LF:
+// 0, -2 or -3 as a line kind returns; changed tells whether a character
+// changed.
+int line_in_blocks(c_fileedit2& job, const unsigned char* s, std::int32_t length, bool& changed) {
+    if (char_blocks(job, s, length, e_block_lines::inside,
+                    [&](const t_block_result& r) { changed |= r.marks != 0; }) != 0)
+        return -2;
+    return job.output().write_eol() ? 0 : -3;
+}
+
 } // namespace
 #endif
 
@@ -88,11 +98,9 @@ int c_fileedit2::case_line(const char* bytes, std::int32_t length) {
 #if defined(VANTREL2_CHAR_BLOCKS)
     if (readable_after_line() >= 64) {
         bool changed = false;
-        if (char_blocks(*this, s, length, e_block_lines::inside,
-                        [&](const t_block_result& r) { changed |= r.marks != 0; }) != 0)
-            return -2;
+        const int r = line_in_blocks(*this, s, length, changed);
         if (changed) ++count;
-        return output().write_eol() ? 0 : -3;
+        return r;
     }
 #endif
     const auto& cls = option_a ? k_case.to_lower : k_case.to_upper;
@@ -154,11 +162,9 @@ int c_fileedit2::width_line(const char* bytes, std::int32_t length) {
     bool seen = false;
 #if defined(VANTREL2_CHAR_BLOCKS)
     if (readable_after_line() >= 64) {
-        if (char_blocks(*this, s, length, e_block_lines::inside,
-                        [&](const t_block_result& r) { seen |= r.marks != 0; }) != 0)
-            return -2;
+        const int r = line_in_blocks(*this, s, length, seen);
         if (seen) ++count;
-        return output().write_eol() ? 0 : -3;
+        return r;
     }
 #endif
     for (std::int32_t i = 0; i < length;) {

@@ -185,7 +185,7 @@ TEST_F(textbox, typing_undoes_as_one_and_redoes) {
     box->redo();
     EXPECT_EQ(box->bytes(), "xabc");
     // A replace without undo drops the history.
-    box->replace_range(0, 1, "y", false);
+    box->replace_range(0, 1, "y");
     EXPECT_EQ(box->bytes(), "yabc");
     EXPECT_FALSE(box->undo_available());
 }
@@ -333,7 +333,7 @@ TEST_F(textbox, a_very_long_line_is_edited_by_characters_across_its_pieces) {
 // on a character's start, and undoing everything gives the text back, redoing
 // everything the edited text.
 TEST_F(textbox, random_editing_keeps_the_caret_on_characters_and_undo_exact) {
-    std::string start = "ab\x82\xa0c\r\n\x82\r\n\nxy\rz\t\x80\xfd";
+    std::string start = "ab\x82\xa0" "c\r\n\x82\r\n\nxy\rz\t\x80\xfd";
     for (int i = 0; i < 1500; ++i)
         start += i % 3 == 0 ? "\x8a\xbf" : "w ";
     start += "\r\nend";
@@ -441,7 +441,7 @@ TEST_F(textbox, modified_follows_edits_undo_back_to_the_saved_text_and_new_texts
     box->undo();
     EXPECT_EQ(box->bytes(), "ab") << "typing after a save starts a new record";
     EXPECT_FALSE(box->is_modified());
-    box->replace_range(0, 1, "x", false);
+    box->replace_range(0, 1, "x");
     EXPECT_TRUE(box->is_modified());
     box->set_text("c");
     EXPECT_FALSE(box->is_modified());

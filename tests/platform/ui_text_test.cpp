@@ -73,12 +73,18 @@ TEST(ui_text, every_utf16_unit_encodes_by_the_rule) {
     EXPECT_EQ(ui::to_sjis(all), expected);
 }
 
+// Up to 63 bytes, three in four of them 0x80 or above.
+std::string random_bytes(std::mt19937& rng) {
+    std::string bytes(rng() % 64, '\0');
+    for (char& b : bytes)
+        b = static_cast<char>(rng() % 4 == 0 ? rng() % 0x80 : 0x80 + rng() % 0x80);
+    return bytes;
+}
+
 TEST(ui_text, random_bytes_decode_by_the_rule_and_escapes_come_back) {
     std::mt19937 rng(932);
     for (int round = 0; round < 200; ++round) {
-        std::string bytes(rng() % 64, '\0');
-        for (char& b : bytes)
-            b = static_cast<char>(rng() % 4 == 0 ? rng() % 0x80 : 0x80 + rng() % 0x80);
+        const std::string bytes = random_bytes(rng);
         const QString shown = ui::to_qt(bytes);
         ASSERT_EQ(shown, reference_to_qt(bytes));
         // Lossless back: each character to its own bytes (pairs with two
@@ -95,9 +101,7 @@ TEST(ui_text, random_bytes_decode_by_the_rule_and_escapes_come_back) {
 TEST(ui_text, mapped_units_are_their_own_bytes) {
     std::mt19937 rng(2029);
     for (int round = 0; round < 200; ++round) {
-        std::string bytes(rng() % 64, '\0');
-        for (char& b : bytes)
-            b = static_cast<char>(rng() % 4 == 0 ? rng() % 0x80 : 0x80 + rng() % 0x80);
+        const std::string bytes = random_bytes(rng);
         std::vector<std::size_t> offsets;
         const QString shown = ui::to_qt_mapped(bytes, 100, offsets);
         ASSERT_EQ(shown, ui::to_qt(bytes));
