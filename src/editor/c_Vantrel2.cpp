@@ -521,23 +521,25 @@ int c_Vantrel2::run_operation(int number, int flag) {
     std::int32_t count = 0;
     int error = 0;
     bool changed = false;
-    std::string result;
+    // The result: the engine's output where its reader holds it, or the
+    // same with the text's own line end.
+    std::string_view result;
+    std::string converted;
+    // Outlives the worker: the result is read where the job holds it.
+    auto job = std::make_unique<c_fileedit2>();
+    std::string out;
     auto work = [&] {
-        auto job = std::make_unique<c_fileedit2>();
         job->progress = &progress;
         job->set_temp_folder(std::string());
         job->set_temp_name_format(options.temp_name_format);
-        std::string out;
         error = run_job(*job, number, flag, input, length, out, count);
         if (error == 0 && count > 0) {
             // The output through the engine's own text reader, as stored.
             job->convert = false;
             job->detect_on_open = false;
             if (job->open(nullptr, out.c_str()) == 0) {
-                const std::string_view produced(job->data(), static_cast<std::size_t>(job->size()));
-                result = store.new_line() == "\r\n" ? std::string(produced)
-                                                    : store.with_new_lines(produced);
-                job->close();
+                result = std::string_view(job->data(), static_cast<std::size_t>(job->size()));
+                if (store.new_line() != "\r\n") result = converted = store.with_new_lines(result);
                 changed = true;
             } else if (const std::int64_t size = file_size(out.c_str()); size == 0) {
                 changed = true;
@@ -545,7 +547,6 @@ int c_Vantrel2::run_operation(int number, int flag) {
                 error = size < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(size, INT32_MAX));
             }
         }
-        if (!out.empty() && platform::path_exists(out.c_str())) delete_file(out.c_str());
     };
     editor_busy::run_in_worker(work, [&] { bar->setValue(bar_min + progress.position()); });
 
@@ -560,6 +561,9 @@ int c_Vantrel2::run_operation(int number, int flag) {
             box.verticalScrollBar()->setValue(box.verticalScrollBar()->minimum());
         }
     }
+    // The job lets go of its output (closing it), then the file goes.
+    job.reset();
+    if (!out.empty() && platform::path_exists(out.c_str())) delete_file(out.c_str());
     bar->setValue(bar_min);
     QApplication::restoreOverrideCursor();
     busy_ = false;
